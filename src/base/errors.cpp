@@ -1,0 +1,28 @@
+#include "base/errors.h"
+
+namespace ostrel {
+
+std::string ListIndexMessage(long long index) {
+  return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
+}
+
+std::string InOutErrorText(int code) {
+  switch (code) {
+    case 2: return "ファイルが見つかりません";
+    case 3: return "不正なファイル名です";
+    case 4: return "オープンしたファイルが多すぎます";
+    case 5: return "ファイルへのアクセスが拒否されました";
+    case 100: return "ファイルの末尾以降を読み込みました";
+    case 101: return "ディスクがいっぱいです";
+    case 106: return "入力値が数値ではありません";
+    default: return "I/O エラー (" + std::to_string(code) + ")";
+  }
+}
+
+std::string NotAnIntegerMessage(const std::string& text) {
+  return "'" + text + "' は整数ではありません";
+}
+
+EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
+
+}  // namespace ostrel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace ostrel {
+
+// Every error the program raises carries exactly one text, and that text is all the user sees
+// in the error box, so what() returns it unchanged.
+class Exception : public std::exception {
+public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& Message() const noexcept { return message_; }
+
+private:
+  std::string message_;
+};
+
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EStringListError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EListError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EInvalidOperation : public Exception {
+public:
+  using Exception::Exception;
+};
+
+class EOutOfResources : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A failed file-system call, named by the Windows-style code that the platform layer maps
+// errno to; the text comes from the code.
+class EInOutError : public Exception {
+public:
+  explicit EInOutError(int code);
+  int ErrorCode() const noexcept { return code_; }
+
+private:
+  int code_;
+};
+
+// "リストのインデックスが範囲を超えています (%d)" with the index.
+std::string ListIndexMessage(long long index);
+
+// The text the user sees for an I/O error code.
+std::string InOutErrorText(int code);
+
+// "'%s' は整数ではありません" with the text exactly as given.
+std::string NotAnIntegerMessage(const std::string& text);
+
+}  // namespace ostrel

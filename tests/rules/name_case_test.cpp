@@ -1,0 +1,164 @@
+#include "rules/name_case.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/code_page.h"
+
+namespace ostrel {
+namespace {
+
+// Restores the process-wide code page so that one case cannot leak its mode into another.
+class CodePageScope {
+public:
+  explicit CodePageScope(const CodePage& page) : saved_(ActiveCodePage()) {
+    SetActiveCodePage(page);
+  }
+  ~CodePageScope() { SetActiveCodePage(saved_); }
+
+private:
+  CodePage saved_;
+};
+
+struct CaseRow {
+  std::string name;
+  std::string lower;
+  std::string upper;
+};
+
+void ExpectRows(const CaseRow* begin, const CaseRow* end) {
+  for (const CaseRow* row = begin; row != end; ++row) {
+    EXPECT_EQ(LowerName(row->name), row->lower) << row->name;
+    EXPECT_EQ(UpperName(row->name), row->upper) << row->name;
+  }
+}
+
+TEST(NameCase, ShiftJisChangesOnlyAsciiLetters) {
+  CodePageScope scope(ShiftJisCodePage());
+  const CaseRow rows[] = {
+      {"IMG_0001.JPG", "img_0001.jpg", "IMG_0001.JPG"},
+      {"img_0001.jpg", "img_0001.jpg", "IMG_0001.JPG"},
+      // ｆｉｌｅ.TXT: full-width letters are double-byte and stay.
+      {"\x82\x86\x82\x89\x82\x8c\x82\x85.TXT", "\x82\x86\x82\x89\x82\x8c\x82\x85.txt",
+       "\x82\x86\x82\x89\x82\x8c\x82\x85.TXT"},
+      // 写真a.jpg
+      {"\x8e\xca\x90\x5e"
+       "a.jpg",
+       "\x8e\xca\x90\x5e"
+       "a.jpg",
+       "\x8e\xca\x90\x5e"
+       "A.JPG"},
+      // ア is 0x83 0x41: its trail byte is the code of "A" and is not lowered.
+      {"\x83\x41"
+       "B",
+       "\x83\x41"
+       "b",
+       "\x83\x41"
+       "B"},
+      // Ｂ is 0x82 0x61: its trail byte is the code of "a" and is not raised.
+      {"\x82\x61"
+       "c",
+       "\x82\x61"
+       "c",
+       "\x82\x61"
+       "C"},
+      // Half-width katakana (single bytes 0xA1..0xDF) and Latin-1 bytes never change.
+      {"\xc3\xc9Z", "\xc3\xc9z", "\xc3\xc9Z"},
+      // A lead byte in the last place is copied as it is.
+      {"A\x83", "a\x83", "A\x83"},
+      {"", "", ""},
+      {"0123 -_.!~", "0123 -_.!~", "0123 -_.!~"},
+  };
+  ExpectRows(std::begin(rows), std::end(rows));
+}
+
+TEST(NameCase, Utf8MapsWhenTheLengthStays) {
+  CodePageScope scope(Utf8CodePage());
+  const CaseRow rows[] = {
+      {"IMG_0001.JPG", "img_0001.jpg", "IMG_0001.JPG"},
+      {"ÄÖÜ.Txt", "äöü.txt", "ÄÖÜ.TXT"},
+      {"ΑΒΓ-αβγ", "αβγ-αβγ", "ΑΒΓ-ΑΒΓ"},
+      {"写真a.jpg", "写真a.jpg", "写真A.JPG"},
+      {"ｆｉｌｅ.TXT", "ｆｉｌｅ.txt", "ＦＩＬＥ.TXT"},  // full-width letters are characters here
+      {"ǅ", "ǆ", "Ǆ"},
+      // Mappings that would change the byte length are left alone.
+      {"İ", "İ", "İ"},                                   // U+0130 lowers to the one-byte "i"
+      {"ẞ", "ẞ", "ẞ"},                                   // U+1E9E lowers to the two-byte "ß"
+      {"ſ", "ſ", "ſ"},                                   // U+017F raises to the one-byte "S"
+      {"\xe2\x84\xaa", "\xe2\x84\xaa", "\xe2\x84\xaa"},  // Kelvin sign lowers to "k"
+      {"ß", "ß", "ß"},                                   // no simple upper-case mapping
+      // Ill-formed bytes are kept as they are, and the rest still maps.
+      {"A\xff\xc3"
+       "B",
+       "a\xff\xc3"
+       "b",
+       "A\xff\xc3"
+       "B"},
+      {"\xe5\x86Q", "\xe5\x86q", "\xe5\x86Q"},
+      {"", "", ""},
+  };
+  ExpectRows(std::begin(rows), std::end(rows));
+}
+
+TEST(NameCase, SameLengthAlways) {
+  CodePageScope scope(Utf8CodePage());
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(LowerName(all).size(), all.size());
+  EXPECT_EQ(UpperName(all).size(), all.size());
+}
+
+TEST(CodePage, LeadByteTableReading) {
+  // Ranges end at the first pair of zeros; a reversed pair adds nothing.
+  const auto page =
+      CodePage::DoubleByte("test", {0x81, 0x82, 0x90, 0x8F, 0xE0, 0xE0, 0, 0, 0xF0, 0xF0, 0, 0});
+  EXPECT_TRUE(page.IsDoubleByte());
+  EXPECT_TRUE(page.IsLeadByte(0x81));
+  EXPECT_TRUE(page.IsLeadByte(0x82));
+  EXPECT_FALSE(page.IsLeadByte(0x83));
+  EXPECT_FALSE(page.IsLeadByte(0x90));
+  EXPECT_TRUE(page.IsLeadByte(0xE0));
+  EXPECT_FALSE(page.IsLeadByte(0xF0));
+
+  const auto sjis = ShiftJisCodePage();
+  for (int b = 0; b < 256; ++b) {
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    EXPECT_EQ(sjis.IsLeadByte(static_cast<unsigned char>(b)), lead) << b;
+  }
+  EXPECT_FALSE(Utf8CodePage().IsDoubleByte());
+  EXPECT_FALSE(Utf8CodePage().IsLeadByte(0x81));
+}
+
+TEST(CodePage, FromCodesetName) {
+  struct Row {
+    const char* codeset;
+    CodePage::Kind kind;
+    bool lead81;
+    bool leadA0;
+  };
+  const Row rows[] = {
+      {"UTF-8", CodePage::Kind::Utf8, false, false},
+      {"utf8", CodePage::Kind::Utf8, false, false},
+      {"SHIFT_JIS", CodePage::Kind::DoubleByte, true, false},
+      {"CP932", CodePage::Kind::DoubleByte, true, false},
+      {"GBK", CodePage::Kind::DoubleByte, true, true},
+      {"BIG5", CodePage::Kind::DoubleByte, true, true},
+      {"EUC-KR", CodePage::Kind::DoubleByte, true, true},
+      {"ISO-8859-1", CodePage::Kind::SingleByte, false, false},
+      {"ANSI_X3.4-1968", CodePage::Kind::SingleByte, false, false},
+  };
+  for (const auto& row : rows) {
+    const auto page = CodePageForCodeset(row.codeset);
+    EXPECT_EQ(page.GetKind(), row.kind) << row.codeset;
+    EXPECT_EQ(page.IsLeadByte(0x81), row.lead81) << row.codeset;
+    EXPECT_EQ(page.IsLeadByte(0xA0), row.leadA0) << row.codeset;
+  }
+}
+
+TEST(CodePage, SingleByteAsciiLocaleMapsOnlyAscii) {
+  CodePageScope scope(CodePageForCodeset("ANSI_X3.4-1968"));
+  EXPECT_EQ(LowerName("ABC\xc4.TXT"), "abc\xc4.txt");
+  EXPECT_EQ(UpperName("abc\xe4.txt"), "ABC\xe4.TXT");
+}
+
+}  // namespace
+}  // namespace ostrel
