@@ -1,0 +1,45 @@
+#include "platform/error_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "base/errors.h"
+
+namespace ostrel {
+namespace {
+
+TEST(ErrorCodes, ErrnoMapsToTheTextUsersSee) {
+  struct Row {
+    int errnoValue;
+    const char* text;
+  };
+  const Row rows[] = {
+      {ENOENT, "ファイルが見つかりません"},
+      {ENOTDIR, "不正なファイル名です"},
+      {ENAMETOOLONG, "不正なファイル名です"},
+      {ELOOP, "不正なファイル名です"},
+      {EINVAL, "不正なファイル名です"},
+      {EMFILE, "オープンしたファイルが多すぎます"},
+      {ENFILE, "オープンしたファイルが多すぎます"},
+      {EACCES, "ファイルへのアクセスが拒否されました"},
+      {EPERM, "ファイルへのアクセスが拒否されました"},
+      {EROFS, "ファイルへのアクセスが拒否されました"},
+      {ENOSPC, "ディスクがいっぱいです"},
+      {EDQUOT, "ディスクがいっぱいです"},
+      {ENOMEDIUM, "I/O エラー (21)"},
+      {EIO, "I/O エラー (21)"},
+      {EBUSY, "I/O エラー (16)"},
+  };
+  for (const auto& row : rows) {
+    const auto result = PlatformResult::FromErrno(row.errnoValue);
+    EXPECT_FALSE(result.ok);
+    EXPECT_STREQ(EInOutError(result.code).what(), row.text) << row.errnoValue;
+  }
+  EXPECT_EQ(EInOutError(106).ErrorCode(), 106);
+  EXPECT_STREQ(EInOutError(100).what(), "ファイルの末尾以降を読み込みました");
+  EXPECT_STREQ(EInOutError(106).what(), "入力値が数値ではありません");
+}
+
+}  // namespace
+}  // namespace ostrel
