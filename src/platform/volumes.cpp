@@ -1,0 +1,236 @@
+#include "platform/volumes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace ostrel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::set<std::string, std::less<>>& PseudoFileSystems() {
+  static const std::set<std::string, std::less<>> kinds = {
+      "proc",       "sysfs",    "cgroup",    "cgroup2",    "devpts",          "devtmpfs",
+      "mqueue",     "debugfs",  "tracefs",   "securityfs", "pstore",          "bpf",
+      "configfs",   "fusectl",  "hugetlbfs", "autofs",     "binfmt_misc",     "nsfs",
+      "rpc_pipefs", "efivarfs", "squashfs",  "selinuxfs",  "fuse.gvfsd-fuse", "fuse.portal"};
+  return kinds;
+}
+
+bool UnderPath(std::string_view path, std::string_view folder) {
+  return path == folder || (path.size() > folder.size() &&
+                            path.substr(0, folder.size()) == folder && path[folder.size()] == '/');
+}
+
+bool IsHiddenMountPoint(std::string_view mountPoint) {
+  if (UnderPath(mountPoint, "/run/media")) return false;
+  return UnderPath(mountPoint, "/proc") || UnderPath(mountPoint, "/sys") ||
+         UnderPath(mountPoint, "/dev") || UnderPath(mountPoint, "/run");
+}
+
+// mountinfo escapes blanks, tabs, newlines and backslashes as three octal digits.
+std::string Unescape(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() + 1 &&
+        std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+                    [](char c) { return c >= '0' && c <= '7'; })) {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                               (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+// udev names /dev/disk/by-label entries with unsafe bytes written as \xHH.
+std::string UnescapeLabel(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+      out += static_cast<char>(std::stoi(std::string(name.substr(i + 2, 2)), nullptr, 16));
+      i += 3;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
+}
+
+std::string ResolvedPath(const std::string& path) {
+  std::error_code error;
+  auto resolved = fs::canonical(path, error);
+  return error ? path : resolved.string();
+}
+
+}  // namespace
+
+DriveKind KindForFileSystem(const std::string& fsType) {
+  static const std::set<std::string, std::less<>> network = {
+      "nfs",   "nfs4",        "cifs", "smb3",      "smbfs",          "9p",  "fuse.sshfs",
+      "davfs", "fuse.davfs2", "ceph", "glusterfs", "fuse.glusterfs", "afs", "fuse.rclone"};
+  if (network.count(fsType)) return DriveKind::Network;
+  if (fsType == "iso9660" || fsType == "udf") return DriveKind::CdRom;
+  if (fsType == "tmpfs" || fsType == "ramfs") return DriveKind::Ram;
+  return DriveKind::Fixed;
+}
+
+unsigned CaseFlagsForFileSystem(const std::string& fsType) {
+  static const std::set<std::string, std::less<>> caseInsensitive = {
+      "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "fuse.fusefat", "fusefat"};
+  if (caseInsensitive.count(fsType)) return kCasePreservedNames;
+  return kCaseSensitiveSearch | kCasePreservedNames;
+}
+
+std::vector<Volume> ParseMountInfo(std::string_view text) {
+  std::map<std::string, Volume>
+      byMountPoint;  // a later mount over the same point hides the earlier
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const auto fields = SplitBlanks(text.substr(pos, end - pos));
+    pos = end + 1;
+
+    const auto dash = std::find(fields.begin(), fields.end(), "-");
+    if (fields.size() < 6 || dash == fields.end() || fields.end() - dash < 3) continue;
+    Volume volume;
+    volume.mountPoint = Unescape(fields[4]);
+    volume.fsType = Unescape(*(dash + 1));
+    volume.source = Unescape(*(dash + 2));
+    if (PseudoFileSystems().count(volume.fsType) || IsHiddenMountPoint(volume.mountPoint)) {
+      continue;
+    }
+    volume.kind = KindForFileSystem(volume.fsType);
+    if (volume.kind == DriveKind::Network) volume.networkName = volume.source;
+    byMountPoint[volume.mountPoint] = std::move(volume);
+  }
+  if (!byMountPoint.count("/")) {
+    Volume root;
+    root.mountPoint = "/";
+    byMountPoint["/"] = root;
+  }
+  std::vector<Volume> volumes;
+  volumes.reserve(byMountPoint.size());
+  for (auto& [mountPoint, volume] : byMountPoint) volumes.push_back(std::move(volume));
+  return volumes;
+}
+
+LinuxVolumeSource::LinuxVolumeSource(std::string mountInfoPath, std::string sysRoot,
+                                     std::string devRoot)
+    : mountInfoPath_(std::move(mountInfoPath)),
+      sysRoot_(std::move(sysRoot)),
+      devRoot_(std::move(devRoot)) {}
+
+std::vector<Volume> LinuxVolumeSource::Volumes() const {
+  std::ifstream in(mountInfoPath_);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto volumes = ParseMountInfo(text.str());
+
+  // Labels: each /dev/disk/by-label entry is a link to the device it names.
+  std::map<std::string, std::string> labelOfDevice;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(devRoot_ + "/dev/disk/by-label", error)) {
+    labelOfDevice[ResolvedPath(entry.path().string())] =
+        UnescapeLabel(entry.path().filename().string());
+  }
+
+  for (auto& volume : volumes) {
+    if (volume.source.rfind("/dev/", 0) != 0) continue;
+    const std::string device = ResolvedPath(devRoot_ + volume.source);
+    if (auto it = labelOfDevice.find(device); it != labelOfDevice.end()) volume.label = it->second;
+    if (volume.kind != DriveKind::Fixed) continue;
+    // A partition has no removable flag of its own; its disk (the parent in sysfs) has.
+    const fs::path block = fs::path(sysRoot_ + "/sys/class/block") / fs::path(device).filename();
+    for (const auto& flag : {block / "removable", block / ".." / "removable"}) {
+      std::ifstream removable(flag);
+      int value = 0;
+      if (removable >> value) {
+        if (value == 1) volume.kind = DriveKind::Removable;
+        break;
+      }
+    }
+  }
+  return volumes;
+}
+
+const Volume* VolumeOfPath(const std::vector<Volume>& volumes, const std::string& path) {
+  if (path.empty() || path[0] != '/') return nullptr;
+  const Volume* best = nullptr;
+  for (const auto& volume : volumes) {
+    const std::string& mp = volume.mountPoint;
+    const bool holds = mp == "/" || UnderPath(path, mp);
+    if (holds && (!best || mp.size() > best->mountPoint.size())) best = &volume;
+  }
+  return best;
+}
+
+Drives::Drives(std::shared_ptr<const VolumeSource> source) : source_(std::move(source)) {
+  Reload();
+}
+
+void Drives::Reload() { volumes_ = source_->Volumes(); }
+
+std::string Drives::DriveOf(const std::string& path) const {
+  const Volume* volume = VolumeOfPath(volumes_, path);
+  return volume ? volume->mountPoint : std::string();
+}
+
+unsigned Drives::CaseFlagsOf(const std::string& path) const {
+  const Volume* volume = VolumeOfPath(volumes_, path);
+  return CaseFlagsForFileSystem(volume ? volume->fsType : std::string());
+}
+
+void Drives::RememberFolder(const std::string& folder) {
+  const std::string drive = DriveOf(folder);
+  if (!drive.empty()) folders_[drive] = folder;
+}
+
+std::string Drives::RememberedFolder(const std::string& drive) const {
+  auto it = folders_.find(drive);
+  return it != folders_.end() ? it->second : drive;
+}
+
+namespace {
+std::unique_ptr<Drives>& SystemDrivesSlot() {
+  static std::unique_ptr<Drives> drives;
+  return drives;
+}
+}  // namespace
+
+Drives& SystemDrives() {
+  auto& slot = SystemDrivesSlot();
+  if (!slot) slot = std::make_unique<Drives>(std::make_shared<LinuxVolumeSource>());
+  return *slot;
+}
+
+void SetSystemVolumeSource(std::shared_ptr<const VolumeSource> source) {
+  SystemDrivesSlot() = std::make_unique<Drives>(std::move(source));
+}
+
+}  // namespace ostrel

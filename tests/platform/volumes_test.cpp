@@ -1,0 +1,146 @@
+#include "platform/volumes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kMountInfo =
+    "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+    "23 28 0:22 / /sys rw,relatime - sysfs sysfs rw\n"
+    "26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+    "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+    "30 28 0:30 / /run rw - tmpfs tmpfs rw\n"
+    "31 30 8:17 / /run/media/ann/USB\\040STICK rw shared:5 master:2 - vfat /dev/sdb1 rw\n"
+    "32 28 0:40 / /mnt/share rw - cifs //nas/photos rw\n"
+    "33 28 0:41 / /mnt/nfs rw - nfs4 server:/export rw\n"
+    "34 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n"
+    "35 28 0:42 / /tmp rw - tmpfs tmpfs rw\n"
+    "36 28 7:1 / /snap/core/1 ro - squashfs /dev/loop1 ro\n"
+    "37 28 0:43 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+    "38 28 8:2 / /home rw - ext4 /dev/sda2 rw\n"
+    "39 28 0:44 / /tmp rw - ext4 /dev/sda3 rw\n"  // mounted over the tmpfs: this one counts
+    "garbage line\n";
+
+TEST(Volumes, MountInfoKeepsOnlyDrives) {
+  const auto volumes = ParseMountInfo(kMountInfo);
+  std::vector<std::string> points;
+  for (const auto& v : volumes) points.push_back(v.mountPoint);
+  EXPECT_EQ(points, (std::vector<std::string>{"/", "/home", "/media/cdrom", "/mnt/nfs",
+                                              "/mnt/share", "/run/media/ann/USB STICK", "/tmp"}));
+
+  struct Row {
+    std::size_t index;
+    DriveKind kind;
+    const char* fsType;
+    const char* networkName;
+  };
+  const Row rows[] = {
+      {0, DriveKind::Fixed, "ext4", ""},
+      {2, DriveKind::CdRom, "iso9660", ""},
+      {3, DriveKind::Network, "nfs4", "server:/export"},
+      {4, DriveKind::Network, "cifs", "//nas/photos"},
+      {5, DriveKind::Fixed, "vfat", ""},
+      {6, DriveKind::Fixed, "ext4", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(volumes[row.index].kind, row.kind) << row.index;
+    EXPECT_EQ(volumes[row.index].fsType, row.fsType) << row.index;
+    EXPECT_EQ(volumes[row.index].networkName, row.networkName) << row.index;
+  }
+  EXPECT_EQ(KindForFileSystem("tmpfs"), DriveKind::Ram);
+}
+
+TEST(Volumes, RootIsAlwaysADrive) {
+  const auto volumes = ParseMountInfo("22 28 0:21 / /proc rw - proc proc rw\n");
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].mountPoint, "/");
+}
+
+TEST(Volumes, LabelsAndRemovableDisksFromSysAndDev) {
+  const fs::path root = fs::temp_directory_path() / ("ostrel-volumes-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "dev/disk/by-label");
+  fs::create_directories(root / "sys/class/block/sdb/sdb1");
+  fs::create_directories(root / "sys/class/block/vda");
+  for (const char* device : {"sdb1", "vda", "sr0"}) std::ofstream(root / "dev" / device);
+  std::ofstream(root / "sys/class/block/sdb/removable") << "1\n";
+  std::ofstream(root / "sys/class/block/vda/removable") << "0\n";
+  fs::create_symlink("../../sdb1", root / "dev/disk/by-label/PHOTOS");
+  fs::create_symlink("../../vda", root / "dev/disk/by-label/system");
+  fs::create_symlink("../../sr0", root / "dev/disk/by-label/DVD\\x20ONE");
+  // sdb1 as a partition of sdb: its own folder has no removable flag.
+  fs::remove_all(root / "sys/class/block/sdb1");
+  fs::create_directory_symlink("sdb/sdb1", root / "sys/class/block/sdb1");
+
+  const fs::path mountInfo = root / "mountinfo";
+  std::ofstream(mountInfo) << "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+                              "2 1 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n"
+                              "3 1 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n";
+  LinuxVolumeSource source(mountInfo.string(), root.string(), root.string());
+  const auto volumes = source.Volumes();
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[0].label, "system");
+  EXPECT_EQ(volumes[0].kind, DriveKind::Fixed);
+  EXPECT_EQ(volumes[1].mountPoint, "/media/cd");
+  EXPECT_EQ(volumes[1].kind, DriveKind::CdRom);
+  EXPECT_EQ(volumes[1].label, "DVD ONE");
+  EXPECT_EQ(volumes[2].label, "PHOTOS");
+  EXPECT_EQ(volumes[2].kind, DriveKind::Removable);
+  fs::remove_all(root);
+}
+
+TEST(Volumes, FolderBelongsToLongestWholeComponentMount) {
+  const auto volumes = ParseMountInfo(
+      "1 0 1:1 / / rw - ext4 /dev/a rw\n"
+      "2 1 1:2 / /media/usb rw - vfat /dev/b rw\n"
+      "3 1 1:3 / /media/usb/inner rw - ext4 /dev/c rw\n");
+  struct Row {
+    const char* path;
+    const char* drive;
+  };
+  const Row rows[] = {
+      {"/", "/"},
+      {"/home/ann", "/"},
+      {"/media/usb", "/media/usb"},
+      {"/media/usb/DCIM", "/media/usb"},
+      {"/media/usb2", "/"},
+      {"/media/usb/inner/x", "/media/usb/inner"},
+  };
+  for (const auto& row : rows) {
+    const Volume* volume = VolumeOfPath(volumes, row.path);
+    ASSERT_NE(volume, nullptr) << row.path;
+    EXPECT_EQ(volume->mountPoint, row.drive) << row.path;
+  }
+  EXPECT_EQ(VolumeOfPath(volumes, "relative/path"), nullptr);
+  EXPECT_EQ(VolumeOfPath(volumes, ""), nullptr);
+}
+
+class FakeVolumes : public VolumeSource {
+public:
+  std::vector<Volume> Volumes() const override {
+    return ParseMountInfo(
+        "1 0 1:1 / / rw - ext4 /dev/a rw\n"
+        "2 1 1:2 / /media/usb rw - vfat /dev/b rw\n");
+  }
+};
+
+TEST(Volumes, DrivesRememberTheirLastFolder) {
+  Drives drives(std::make_shared<FakeVolumes>());
+  EXPECT_EQ(drives.RememberedFolder("/media/usb"), "/media/usb");
+  drives.RememberFolder("/media/usb/DCIM/100");
+  drives.RememberFolder("/home/ann");
+  EXPECT_EQ(drives.RememberedFolder("/media/usb"), "/media/usb/DCIM/100");
+  EXPECT_EQ(drives.RememberedFolder("/"), "/home/ann");
+  EXPECT_EQ(drives.DriveOf("/media/usb/DCIM"), "/media/usb");
+  EXPECT_EQ(drives.CaseFlagsOf("/media/usb/DCIM"), kCasePreservedNames);
+  EXPECT_EQ(drives.CaseFlagsOf("/home"), kCasePreservedNames | kCaseSensitiveSearch);
+}
+
+}  // namespace
+}  // namespace ostrel
