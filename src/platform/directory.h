@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/error_codes.h"
+
+namespace ostrel {
+
+// Attribute bits as the find-first/next enumeration reports them.
+constexpr unsigned kAttrReadOnly = 0x01;
+constexpr unsigned kAttrHidden = 0x02;
+constexpr unsigned kAttrSystem = 0x04;
+constexpr unsigned kAttrVolumeId = 0x08;
+constexpr unsigned kAttrDirectory = 0x10;
+constexpr unsigned kAttrArchive = 0x20;
+
+struct DirEntry {
+  std::string name;  // raw bytes as the file system holds them
+  unsigned attributes = 0;
+};
+
+// The attributes of one item: directory after following links; hidden for a name that begins
+// with "." (but not "." and ".."); system for anything that is neither a regular file nor a
+// directory, a dangling link included; read-only without the owner's write bit; archive for
+// regular files.
+PlatformResult QueryAttributes(const std::string& path, unsigned& attributes);
+
+// Our wildcard rule: "*" any run, "?" any one character (a double-byte or UTF-8 character
+// counts as one), ASCII letters matched without case, and "*.*" matches every name, also one
+// without a dot. An empty pattern matches nothing.
+bool MatchesWildcard(const std::string& name, const std::string& pattern);
+
+// Every entry of folder whose name matches pattern, in the order the file system gives them.
+// Entries carrying a hidden, volume-label or directory bit that `wanted` lacks are skipped, as
+// the enumeration does it; entries with the system bit are always skipped, so nothing that could
+// block when opened (FIFO, socket, device) and no dangling link ever reaches the lists.
+PlatformResult ListDirectory(const std::string& folder, const std::string& pattern, unsigned wanted,
+                             std::vector<DirEntry>& entries);
+
+// The process's current directory, any length.
+PlatformResult GetCurrentDirectory(std::string& path);
+PlatformResult SetCurrentDirectory(const std::string& path);
+
+}  // namespace ostrel

@@ -1,0 +1,113 @@
+#include "browser/path_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/errors.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::TempDir;
+
+TEST(JoinPath, AddsOneSeparator) {
+  EXPECT_EQ(JoinPath("/home/u", "a.txt"), "/home/u/a.txt");
+  EXPECT_EQ(JoinPath("/", "etc"), "/etc");
+  EXPECT_EQ(JoinPath("/home/u/", "a.txt"), "/home/u/a.txt");
+}
+
+TEST(FolderExists, OnlyFolders) {
+  TempDir tmp;
+  tmp.MakeFile("file");
+  tmp.MakeFolder("folder");
+  EXPECT_TRUE(FolderExists(tmp.Path()));
+  EXPECT_TRUE(FolderExists(tmp / "folder"));
+  EXPECT_FALSE(FolderExists(tmp / "file"));
+  EXPECT_FALSE(FolderExists(tmp / "missing"));
+  EXPECT_FALSE(FolderExists(""));
+}
+
+TEST(ChangeCurrentDir, MovesOrRaisesAndStays) {
+  TempDir tmp;
+  tmp.MakeFolder("sub");
+  tmp.MakeFile("file");
+  ChangeCurrentDir(tmp.Path());
+  EXPECT_EQ(ReadCurrentDir(), tmp.Path());
+  ChangeCurrentDir("sub");
+  EXPECT_EQ(ReadCurrentDir(), tmp / "sub");
+
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {tmp / "missing", "ファイルが見つかりません"},
+      {tmp / "file", "不正なファイル名です"},
+      {"", "ファイルが見つかりません"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ChangeCurrentDir(c.path);
+      ADD_FAILURE() << c.path << " did not raise";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.path;
+    }
+    EXPECT_EQ(ReadCurrentDir(), tmp / "sub") << c.path;
+  }
+}
+
+TEST(SplitPathText, FoldersFilesAndPatterns) {
+  TempDir tmp;
+  tmp.MakeFolder("Photos/2004");
+  tmp.MakeFolder("a/b");
+  tmp.MakeFile("Photos/img1.jpg");
+  struct Case {
+    std::string text;
+    std::string dir;
+    std::string file;
+  };
+  const Case cases[] = {
+      {tmp / "Photos", tmp / "Photos", ""},
+      {tmp / "Photos/", tmp / "Photos", ""},
+      {tmp / "Photos/2004", tmp / "Photos/2004", ""},
+      {tmp / "Photos/img1.jpg", tmp / "Photos", "img1.jpg"},
+      {tmp / "Photos/*.jpg", tmp / "Photos", "*.jpg"},
+      {"/", "/", ""},
+      // Relative texts stay relative to the current directory (the temporary folder here).
+      {"Photos", tmp / "Photos", ""},
+      {"[Photos]", tmp / "Photos", ""},
+      {"Photos/2004", "Photos/2004", ""},
+      {"a/b", "a/b", ""},
+      {"Photos/img1.jpg", "Photos", "img1.jpg"},
+      {"*.txt", tmp.Path(), "*.txt"},
+  };
+  for (const auto& c : cases) {
+    ChangeCurrentDir(tmp.Path());
+    const SplitPath split = SplitPathText(c.text);
+    EXPECT_EQ(split.dir, c.dir) << c.text;
+    EXPECT_EQ(split.file, c.file) << c.text;
+    EXPECT_EQ(ReadCurrentDir(), tmp.Path()) << c.text;
+  }
+}
+
+TEST(SplitPathText, MissingFolderRaisesAndPutsTheCurrentDirectoryBack) {
+  TempDir tmp;
+  tmp.MakeFolder("Photos");
+  // A name that is neither a file nor a folder is taken as a folder, and so it is missing.
+  for (const std::string& text : {tmp / "missing/x.jpg", tmp / "Photos/missing",
+                                  tmp / "Photos/new.jpg", std::string("[missing]")}) {
+    ChangeCurrentDir(tmp / "Photos");
+    try {
+      SplitPathText(text);
+      ADD_FAILURE() << text << " did not raise";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "ファイルが見つかりません") << text;
+    }
+    EXPECT_EQ(ReadCurrentDir(), tmp / "Photos") << text;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
