@@ -1,0 +1,212 @@
+#include "platform/file_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closing can report a delayed write error (NFS, full disk): it must be checked.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// A name nobody else uses, hidden by its leading dot so that a crash never leaves a visible stray.
+std::string TemporarySibling(const std::string& path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  char suffix[20];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+  return JoinFolder(FolderOf(path), ".ostrel-" + std::string(suffix) + ".tmp");
+}
+
+bool CopyContents(int in, int out, off_t size) {
+  if (::ioctl(out, FICLONE, in) == 0) return true;
+  off_t copied = 0;
+  bool useCopyRange = true;
+  while (copied < size && useCopyRange) {
+    const ssize_t n =
+        ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
+    if (n > 0) {
+      copied += n;
+    } else if (n == 0) {
+      break;  // the file shrank while we copied; take what is there
+    } else if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+      useCopyRange = false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  if (useCopyRange) return true;
+
+  if (::lseek(in, copied, SEEK_SET) < 0 || ::lseek(out, copied, SEEK_SET) < 0) return false;
+  std::vector<char> buffer(1 << 17);
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += w;
+    }
+  }
+}
+
+// Reads the folder for an entry spelled exactly like name. On a case-insensitive volume a lookup
+// of "a.jpg" finds "A.JPG", so only the folder's own listing tells the spellings apart.
+bool FolderListsExactly(const std::string& folder, const std::string& name, bool& readable) {
+  DIR* dir = ::opendir(folder.c_str());
+  readable = dir != nullptr;
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (name == entry->d_name) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+// For file systems that refuse RENAME_NOREPLACE: link+unlink cannot replace anything; where links
+// are not supported either, test first, then rename.
+int RenameNoReplaceFallback(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return -1;
+  if (!S_ISDIR(st.st_mode)) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return 0;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS) return -1;
+  }
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (RenameNoReplace(from, to) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  return RenameNoReplaceFallback(from, to);
+}
+
+}  // namespace
+
+PlatformResult CreateFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return PlatformResult::Success();
+  return PlatformResult::FromErrno(errno);
+}
+
+PlatformResult CopyFileReplacing(const std::string& source, const std::string& target) {
+  // O_NONBLOCK so that a FIFO swapped in after the listing cannot hang us; it is refused below.
+  Fd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (in.get() < 0) return PlatformResult::FromErrno(errno);
+  struct stat st {};
+  if (::fstat(in.get(), &st) != 0) return PlatformResult::FromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return PlatformResult::FromErrno(S_ISDIR(st.st_mode) ? EACCES : EINVAL);
+  ::fcntl(in.get(), F_SETFL, 0);
+
+  const std::string temporary = TemporarySibling(target);
+  Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (out.get() < 0) return PlatformResult::FromErrno(errno);
+
+  int failure = 0;
+  if (!CopyContents(in.get(), out.get(), st.st_size)) failure = errno;
+  if (!failure && ::fchmod(out.get(), st.st_mode & 07777) != 0) failure = errno;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (!failure && ::futimens(out.get(), times) != 0) failure = errno;
+  if (out.Close() != 0 && !failure) failure = errno;
+  if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure) {
+    ::unlink(temporary.c_str());
+    return PlatformResult::FromErrno(failure);
+  }
+  return PlatformResult::Success();
+}
+
+PlatformResult MoveFileNoReplace(const std::string& source, const std::string& target) {
+  if (source == target) {
+    struct stat st {};
+    if (::lstat(source.c_str(), &st) != 0) return PlatformResult::FromErrno(errno);
+    return PlatformResult::Success();
+  }
+  if (Rename(source, target) == 0) return PlatformResult::Success();
+  if (errno != EEXIST && errno != ENOTEMPTY) return PlatformResult::FromErrno(errno);
+
+  // The target's name is taken. Unless the folder lists that exact spelling, the name taken is the
+  // source's own on a case-insensitive volume: go through a temporary name.
+  bool readable = false;
+  if (FolderListsExactly(FolderOf(target), NameOf(target), readable) || !readable) {
+    return PlatformResult::FromErrno(EEXIST);
+  }
+  if (FolderOf(source) != FolderOf(target)) return PlatformResult::FromErrno(EEXIST);
+  const std::string temporary = TemporarySibling(source);
+  if (Rename(source, temporary) != 0) return PlatformResult::FromErrno(errno);
+  if (Rename(temporary, target) != 0) {
+    const int failure = errno;
+    ::rename(temporary.c_str(), source.c_str());  // put it back under its old name
+    return PlatformResult::FromErrno(failure);
+  }
+  return PlatformResult::Success();
+}
+
+}  // namespace ostrel

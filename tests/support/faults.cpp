@@ -1,0 +1,105 @@
+#include "support/faults.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace ostrel::test {
+
+namespace {
+constexpr int kSkipStatus = 77;
+}
+
+void SkipChild(const std::string& reason) {
+  std::fprintf(stderr, "[  SKIPPED ] %s\n", reason.c_str());
+  std::fflush(nullptr);
+  _exit(kSkipStatus);
+}
+
+ChildOutcome RunInChild(const ChildOptions& options, const std::function<void()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return ChildOutcome::Failed;
+  if (pid == 0) {
+    if (options.ownMountNamespace) {
+      if (unshare(CLONE_NEWNS) != 0) SkipChild(std::string("unshare: ") + std::strerror(errno));
+      if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        SkipChild(std::string("private mounts: ") + std::strerror(errno));
+      }
+    }
+    if (options.asNobody) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+        SkipChild(std::string("becoming nobody: ") + std::strerror(errno));
+      }
+    }
+    body();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipStatus) return ChildOutcome::Skipped;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildOutcome::Passed
+                                                       : ChildOutcome::Failed;
+}
+
+bool MountTmpfs(const std::string& folder, const std::string& options) {
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+bool RemountReadOnly(const std::string& folder) {
+  return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 ||
+         mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+int Shell(const std::string& commandLine) {
+  std::fflush(nullptr);
+  const int status = std::system(commandLine.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const auto& name : names) joined += (joined.empty() ? "" : " ") + name;
+  return joined;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+void WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+  EXPECT_TRUE(out.good()) << path;
+}
+}  // namespace ostrel::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ostrel::test {
+
+// Real faults need real privileges: a mount namespace of our own, another user, an immutable
+// file. Each case runs its body in a forked child so that mounts vanish with it and a changed user
+// cannot leak into later cases; the child's assertion failures print there and fail the parent.
+enum class ChildOutcome { Passed, Failed, Skipped };
+
+struct ChildOptions {
+  bool ownMountNamespace = false;  // unshare(CLONE_NEWNS) with private propagation
+  bool asNobody = false;           // uid and gid 65534, no supplementary groups
+};
+
+// Runs body in a child; "Skipped" when the method is not permitted here (the reason is printed).
+ChildOutcome RunInChild(const ChildOptions& options, const std::function<void()>& body);
+
+// Inside a child with its own mount namespace: mount a tmpfs at folder. False (with errno) when
+// the kernel refuses.
+bool MountTmpfs(const std::string& folder, const std::string& options);
+bool RemountReadOnly(const std::string& folder);
+
+// Runs a shell command line, returning its exit status.
+int Shell(const std::string& commandLine);
+
+// Marks the current child as unable to use its method (the parent reports the case as skipped).
+[[noreturn]] void SkipChild(const std::string& reason);
+
+// The names in folder (without "." and ".."), sorted bytewise.
+std::string ListFolder(const std::string& folder);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& contents);
+
+}  // namespace ostrel::test
+
+// Fails the calling test on a failed child and skips it when the method is not permitted.
+#define OSTREL_EXPECT_CHILD(options, body)                                           \
+  do {                                                                               \
+    const auto outcome_ = ::ostrel::test::RunInChild(options, body);                 \
+    if (outcome_ == ::ostrel::test::ChildOutcome::Skipped) GTEST_SKIP();             \
+    EXPECT_EQ(outcome_, ::ostrel::test::ChildOutcome::Passed) << "see child output"; \
+  } while (0)
