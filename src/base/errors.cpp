@@ -25,4 +25,8 @@ std::string NotAnIntegerMessage(const std::string& text) {
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
 
+EInOutError EInOutError::WithMessage(std::string message) {
+  return EInOutError(0, std::move(message));
+}
+
 }  // namespace ostrel

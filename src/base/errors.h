@@ -47,9 +47,12 @@ public:
 class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);
+  // Several failures at once, each already named with its reason; the code is 0 then.
+  static EInOutError WithMessage(std::string message);
   int ErrorCode() const noexcept { return code_; }
 
 private:
+  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
   int code_;
 };
 

@@ -103,3 +103,20 @@ void WriteFile(const std::string& path, const std::string& contents) {
   EXPECT_TRUE(out.good()) << path;
 }
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+
+int RunWithFaultShim(const std::string& testName, const std::vector<std::string>& settings) {
+  std::string command = "env LD_PRELOAD='" OSTREL_FAULT_SHIM "'";
+  // The sanitizer runtime must otherwise come first among preloaded libraries.
+  command += " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"";
+  for (const auto& setting : settings) command += " '" + setting + "'";
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return -1;
+  command += " '" + std::string(self, static_cast<std::size_t>(length)) +
+             "' --gtest_also_run_disabled_tests --gtest_filter='" + testName + "'";
+  return Shell(command);
+}
+
+}  // namespace ostrel::test

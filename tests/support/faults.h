@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ostrel::test {
 
@@ -43,3 +44,12 @@ void WriteFile(const std::string& path, const std::string& contents);
     if (outcome_ == ::ostrel::test::ChildOutcome::Skipped) GTEST_SKIP();             \
     EXPECT_EQ(outcome_, ::ostrel::test::ChildOutcome::Passed) << "see child output"; \
   } while (0)
+
+namespace ostrel::test {
+
+// Runs the disabled test case `testName` of this same program in a child process with the fault
+// shim preloaded and the given OSTREL_FAULT_* settings ("NAME=value"); returns its exit status.
+// The child case sees the settings and does the faulty work; the parent checks the disk.
+int RunWithFaultShim(const std::string& testName, const std::vector<std::string>& settings);
+
+}  // namespace ostrel::test

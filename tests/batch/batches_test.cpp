@@ -1,0 +1,378 @@
+#include "batch/batches.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "base/errors.h"
+#include "fake_window.h"
+#include "platform/code_page.h"
+#include "support/faults.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::FakeWindow;
+using test::ListFolder;
+using test::ReadFile;
+using test::TempDir;
+using Names = std::vector<std::string>;
+
+// The message a batch raises when items failed on disk, or "" when it raised nothing.
+template <typename Batch>
+std::string RunBatch(Batch batch, FakeWindow& window) {
+  try {
+    batch(window);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+TEST(ItemListing, FileModeListsFilesFolderModeListsSubFolders) {
+  TempDir dir;
+  dir.MakeFile("b.txt");
+  dir.MakeFile("a.txt");
+  dir.MakeFolder("sub");
+  dir.MakeFolder(".hidden");
+  FakeWindow window(dir.Path(), 0);
+  EXPECT_EQ(window.files.Names(), (Names{"a.txt", "b.txt"}));
+  window.mode = 1;
+  FileAllRead(window);
+  EXPECT_EQ(window.files.Names(), (Names{".hidden", "sub"}));  // hidden folders too, no "." ".."
+  window.mode = -1;                                            // no selection yet: files
+  FileAllRead(window);
+  EXPECT_EQ(window.files.Names(), (Names{"a.txt", "b.txt"}));
+}
+
+TEST(ItemListing, FolderModeOnAFolderWithoutSubFoldersOrOnAMissingOne) {
+  TempDir dir;
+  dir.MakeFile("a.txt");
+  FakeWindow window(dir.Path(), 1);
+  EXPECT_EQ(window.files.Names(), Names{});
+  window.folders.folder = dir / "gone";
+  window.files.Add("stale");
+  FileAllRead(window);
+  EXPECT_EQ(window.files.Names(), Names{});
+}
+
+TEST(NumberChange, NothingSelectedStillMakesTempAndRefreshes) {
+  TempDir dir;
+  dir.MakeFile("img001.jpg");
+  FakeWindow window(dir.Path());
+  const int before = window.files.refreshes;
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  EXPECT_EQ(ListFolder(dir.Path()), "img001.jpg temp");
+  EXPECT_EQ(ListFolder(dir / "temp"), "");
+  EXPECT_EQ(window.folders.refreshes, 1);
+  EXPECT_EQ(window.files.refreshes, before + 2);  // the batch's own refill, then the folder list's
+}
+
+TEST(NumberChange, CopiesRenumberedFilesAndSkipsNamesWithoutTheNumber) {
+  TempDir dir;
+  dir.MakeFile("a09.txt", "first");
+  dir.MakeFile("a9.txt", "second");  // also becomes a10.txt, and comes later in the list
+  dir.MakeFile("img001.jpg", "photo");
+  dir.MakeFile("readme.txt", "text");
+  dir.MakeFile("unselected7.txt", "x");
+  FakeWindow window(dir.Path());
+  window.files.Select({"a09.txt", "a9.txt", "img001.jpg", "readme.txt"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  EXPECT_EQ(ListFolder(dir / "temp"), "a10.txt img002.jpg");
+  EXPECT_EQ(ReadFile(dir / "temp/a10.txt"), "second");
+  EXPECT_EQ(ReadFile(dir / "temp/img002.jpg"), "photo");
+  EXPECT_EQ(ListFolder(dir.Path()), "a09.txt a9.txt img001.jpg readme.txt temp unselected7.txt");
+}
+
+TEST(NumberChange, AmountZeroCopiesUnderTheSameNameAndAgainOverwrites) {
+  TempDir dir;
+  dir.MakeFile("img001.jpg", "v1");
+  dir.MakeFile("a00000000000000001.txt", "long");
+  FakeWindow window(dir.Path());
+  window.amount = "0";
+  window.files.Select({"img001.jpg", "a00000000000000001.txt"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  EXPECT_EQ(ListFolder(dir / "temp"), "a1.txt img001.jpg");
+
+  test::WriteFile(dir / "img001.jpg", "v2");
+  window.files.Select({"img001.jpg"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  EXPECT_EQ(ReadFile(dir / "temp/img001.jpg"), "v2");
+}
+
+TEST(NumberChange, ARuleErrorStopsTheRunKeepingEarlierCopiesWithoutRefresh) {
+  TempDir dir;
+  dir.MakeFile("a1.txt");
+  dir.MakeFile("b20041231235959.txt");
+  dir.MakeFile("c1.txt");
+  FakeWindow window(dir.Path());
+  window.files.Select({"a1.txt", "b20041231235959.txt", "c1.txt"});
+  const int before = window.files.refreshes;
+  EXPECT_EQ(RunBatch(NumberChange, window), "'20041231235959' は整数ではありません");
+  EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt");
+  EXPECT_EQ(window.files.refreshes, before);
+  EXPECT_EQ(window.folders.refreshes, 0);
+
+  window.position = "0";
+  EXPECT_EQ(RunBatch(NumberChange, window), "リストのインデックスが範囲を超えています (-1)");
+}
+
+TEST(NumberChange, FolderModeCreatesEmptyFoldersAndSkipsTemp) {
+  TempDir dir;
+  dir.MakeFolder("disc1");
+  dir.MakeFile("disc1/track01.mp3", "music");
+  dir.MakeFolder("disc2");
+  dir.MakeFolder("temp");
+  FakeWindow window(dir.Path(), 1);
+  window.files.Select({"disc1", "disc2", "temp"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  EXPECT_EQ(ListFolder(dir / "temp"), "disc2 disc3");
+  EXPECT_EQ(ListFolder(dir / "temp/disc2"), "");
+  EXPECT_EQ(window.files.Names(), (Names{"disc1", "disc2", "temp"}));
+  // A second run finds its folders already there: no failure.
+  window.files.Select({"disc1", "disc2"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+}
+
+TEST(NumberChange, WithoutAModeItCreatesFoldersForFiles) {
+  TempDir dir;
+  dir.MakeFile("img001.jpg", "photo");
+  FakeWindow window(dir.Path(), -1);
+  window.files.Select({"img001.jpg"});
+  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "temp/img002.jpg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(CaseChange, RenamesSelectedFilesAndFoldersInPlace) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFile("IMG_0001.JPG", "photo");
+  dir.MakeFile("already.jpg");
+  dir.MakeFile("Keep.TXT");
+  dir.MakeFolder("Holiday");
+  FakeWindow window(dir.Path());
+  window.files.Select({"IMG_0001.JPG", "already.jpg"});
+  EXPECT_EQ(RunBatch(LowerChange, window), "");
+  EXPECT_EQ(ListFolder(dir.Path()), "Holiday Keep.TXT already.jpg img_0001.jpg");
+  EXPECT_EQ(ReadFile(dir / "img_0001.jpg"), "photo");
+  EXPECT_EQ(window.files.Names(), (Names{"Keep.TXT", "already.jpg", "img_0001.jpg"}));
+
+  window.mode = 1;
+  FileAllRead(window);
+  window.files.Select({"Holiday"});
+  EXPECT_EQ(RunBatch(UpperChange, window), "");
+  EXPECT_EQ(window.files.Names(), Names{"HOLIDAY"});
+}
+
+TEST(CaseChange, NeverReplacesAnExistingItemAndSaysSo) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFile("A.JPG", "upper");
+  dir.MakeFile("a.jpg", "lower");
+  dir.MakeFile("B.JPG", "b");
+  FakeWindow window(dir.Path());
+  window.files.Select({"A.JPG", "B.JPG"});
+  EXPECT_EQ(RunBatch(LowerChange, window),
+            "1 個の項目を変換できませんでした\nA.JPG: I/O エラー (17)");
+  EXPECT_EQ(ListFolder(dir.Path()), "A.JPG a.jpg b.jpg");
+  EXPECT_EQ(ReadFile(dir / "A.JPG"), "upper");
+  EXPECT_EQ(ReadFile(dir / "a.jpg"), "lower");
+  EXPECT_EQ(window.folders.refreshes, 1);  // refreshed before the report
+}
+
+TEST(CaseChange, NothingSelectedStillRefreshes) {
+  TempDir dir;
+  dir.MakeFile("A.JPG");
+  FakeWindow window(dir.Path());
+  EXPECT_EQ(RunBatch(UpperChange, window), "");
+  EXPECT_EQ(window.folders.refreshes, 1);
+  EXPECT_EQ(ListFolder(dir.Path()), "A.JPG");
+}
+
+TEST(CaseChange, ShiftJisNamesKeepTheirDoubleByteCharacters) {
+  SetActiveCodePage(ShiftJisCodePage());
+  TempDir dir;
+  const std::string name =
+      "\x83\x41"
+      "B.TXT";  // ア (trail byte 0x41) then B
+  dir.MakeFile(name, "kana");
+  FakeWindow window(dir.Path());
+  window.files.Select({name});
+  EXPECT_EQ(RunBatch(LowerChange, window), "");
+  EXPECT_EQ(ListFolder(dir.Path()),
+            "\x83\x41"
+            "b.txt");
+}
+
+// Real faults: each leaves the disk as expected and is reported after the refreshes.
+
+TEST(BatchFaults, DiskFullDuringCopiesReportsAndKeepsTheRest) {
+  TempDir dir;
+  dir.MakeFile("big1.bin", std::string(200000, 'b'));
+  dir.MakeFile("small1.bin", "small");
+  dir.MakeFolder("temp");
+  test::ChildOptions options;
+  options.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    if (!test::MountTmpfs(dir / "temp", "size=64k")) test::SkipChild("cannot mount tmpfs");
+    FakeWindow window(dir.Path());
+    window.files.Select({"big1.bin", "small1.bin"});
+    EXPECT_EQ(RunBatch(NumberChange, window),
+              "1 個の項目を変換できませんでした\nbig1.bin: ディスクがいっぱいです");
+    EXPECT_EQ(ListFolder(dir / "temp"), "small2.bin");
+    EXPECT_EQ(window.folders.refreshes, 1);
+  });
+  EXPECT_EQ(ReadFile(dir / "big1.bin"), std::string(200000, 'b'));
+  EXPECT_EQ(ReadFile(dir / "small1.bin"), "small");
+}
+
+TEST(BatchFaults, FullFolderTableFailsTheTempFolderAndEveryItem) {
+  TempDir dir;
+  dir.MakeFolder("disk");
+  test::ChildOptions options;
+  options.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    if (!test::MountTmpfs(dir / "disk", "size=64k,nr_inodes=2")) test::SkipChild("no tmpfs");
+    test::WriteFile(dir / "disk/a1.txt", "a");
+    FakeWindow window(dir / "disk");
+    window.files.Select({"a1.txt"});
+    EXPECT_EQ(RunBatch(NumberChange, window),
+              "2 個の項目を変換できませんでした\ntemp: ディスクがいっぱいです\n"
+              "a1.txt: ファイルが見つかりません");
+    EXPECT_EQ(ListFolder(dir / "disk"), "a1.txt");
+  });
+}
+
+TEST(BatchFaults, ReadOnlyFolderRefusesTheCaseChange) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFolder("ro");
+  test::ChildOptions options;
+  options.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    if (!test::MountTmpfs(dir / "ro", "size=64k")) test::SkipChild("cannot mount tmpfs");
+    test::WriteFile(dir / "ro/A.TXT", "a");
+    if (!test::RemountReadOnly(dir / "ro")) test::SkipChild("cannot remount read-only");
+    FakeWindow window(dir / "ro");
+    window.files.Select({"A.TXT"});
+    EXPECT_EQ(RunBatch(LowerChange, window),
+              "1 個の項目を変換できませんでした\nA.TXT: ファイルへのアクセスが拒否されました");
+    EXPECT_EQ(ListFolder(dir / "ro"), "A.TXT");
+  });
+}
+
+TEST(BatchFaults, OneImmutableItemDoesNotStopTheOthers) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFile("A.TXT", "a");
+  dir.MakeFile("B.TXT", "b");
+  dir.MakeFile("C.TXT", "c");
+  if (test::Shell("chattr +i '" + (dir / "B.TXT") + "' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "chattr +i is not permitted here";
+  }
+  FakeWindow window(dir.Path());
+  window.files.Select({"A.TXT", "B.TXT", "C.TXT"});
+  const std::string message = RunBatch(LowerChange, window);
+  test::Shell("chattr -i '" + (dir / "B.TXT") + "'");
+  EXPECT_EQ(message,
+            "1 個の項目を変換できませんでした\nB.TXT: ファイルへのアクセスが拒否されました");
+  EXPECT_EQ(ListFolder(dir.Path()), "B.TXT a.txt c.txt");
+}
+
+TEST(BatchFaults, PermissionDeniedAsAnotherUser) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFile("IMG1.JPG", "photo");
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  test::ChildOptions options;
+  options.asNobody = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    if (::access(dir.Path().c_str(), X_OK) != 0) test::SkipChild("fixture not reachable");
+    FakeWindow window(dir.Path());
+    window.files.Select({"IMG1.JPG"});
+    EXPECT_EQ(RunBatch(LowerChange, window),
+              "1 個の項目を変換できませんでした\nIMG1.JPG: ファイルへのアクセスが拒否されました");
+    window.files.Select({"IMG1.JPG"});  // the refill dropped the selection
+    EXPECT_EQ(RunBatch(NumberChange, window),
+              "2 個の項目を変換できませんでした\ntemp: ファイルへのアクセスが拒否されました\n"
+              "IMG1.JPG: ファイルが見つかりません");
+  });
+  EXPECT_EQ(ListFolder(dir.Path()), "IMG1.JPG");
+}
+
+TEST(BatchFaults, CaseOnlyRenamesOnAFatVolume) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFolder("fat");
+  if (test::Shell("mkfs.vfat -C '" + (dir / "fat.img") + "' 2048 >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "mkfs.vfat is not available";
+  }
+  test::ChildOptions options;
+  options.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    const std::string fat = dir / "fat";
+    if (test::Shell("fusefat -o rw+ '" + (dir / "fat.img") + "' '" + fat + "' >/dev/null 2>&1")) {
+      test::SkipChild("cannot mount a FAT image with fusefat");
+    }
+    test::WriteFile(fat + "/IMG_0001.JPG", "photo");
+    test::WriteFile(fat + "/Mixed.Txt", "text");
+    {
+      FakeWindow window(fat);
+      window.files.Select({"IMG_0001.JPG", "Mixed.Txt"});
+      EXPECT_EQ(RunBatch(LowerChange, window), "");
+      EXPECT_EQ(window.files.Names(), (Names{"img_0001.jpg", "mixed.txt"}));
+      EXPECT_EQ(ReadFile(fat + "/img_0001.jpg"), "photo");
+    }
+    ASSERT_EQ(::chdir("/"), 0);
+    test::Shell("fusermount -u '" + fat + "'");
+  });
+}
+
+// The item vanishes between the listing and its rename: another program removed it.
+TEST(BatchFaults, DISABLED_VanishingItemChild) {
+  SetActiveCodePage(Utf8CodePage());
+  FakeWindow window(std::getenv("OSTREL_TEST_FOLDER"));
+  window.files.Select({"A.TXT", "B.TXT", "C.TXT"});
+  EXPECT_EQ(RunBatch(LowerChange, window),
+            "1 個の項目を変換できませんでした\nB.TXT: ファイルが見つかりません");
+  EXPECT_EQ(window.files.Names(), (Names{"a.txt", "c.txt"}));
+}
+
+TEST(BatchFaults, AnItemThatVanishesMidBatchIsReported) {
+  TempDir dir;
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) dir.MakeFile(name, name);
+  const int status =
+      test::RunWithFaultShim("BatchFaults.DISABLED_VanishingItemChild",
+                             {"OSTREL_TEST_FOLDER=" + dir.Path(), "OSTREL_FAULT_CALL=renameat2",
+                              "OSTREL_FAULT_NTH=2", "OSTREL_FAULT_VANISH=1"});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ListFolder(dir.Path()), "a.txt c.txt");
+}
+
+TEST(BatchFaults, DISABLED_FailingCopyChild) {
+  FakeWindow window(std::getenv("OSTREL_TEST_FOLDER"));
+  window.files.Select({"a1.txt", "b1.txt", "c1.txt"});
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "1 個の項目を変換できませんでした\nb1.txt: I/O エラー (21)");
+}
+
+TEST(BatchFaults, AFailingCopyLeavesNoPartialFile) {
+  TempDir dir;
+  for (const char* name : {"a1.txt", "b1.txt", "c1.txt"}) dir.MakeFile(name, name);
+  dir.MakeFolder("temp");
+  dir.MakeFile("temp/b2.txt", "older copy");
+  // FICLONE is refused on ext4 and tmpfs, so every copy goes through copy_file_range.
+  const int status = test::RunWithFaultShim(
+      "BatchFaults.DISABLED_FailingCopyChild",
+      {"OSTREL_TEST_FOLDER=" + dir.Path(), "OSTREL_FAULT_CALL=copy_file_range",
+       "OSTREL_FAULT_NTH=2", "OSTREL_FAULT_ERRNO=5"});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt b2.txt c2.txt");
+  EXPECT_EQ(ReadFile(dir / "temp/b2.txt"), "older copy");
+  EXPECT_EQ(ReadFile(dir / "temp/c2.txt"), "c1.txt");
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,86 @@
+// Preloaded into a test's child process to make the k-th call of one file-system function fail,
+// or to delete its source first, as if another program had removed the item mid-batch.
+//   OSTREL_FAULT_CALL    rename | renameat2 | mkdir | open | copy_file_range
+//   OSTREL_FAULT_NTH     which call, counting from 1
+//   OSTREL_FAULT_ERRNO   the errno to fail with; 0 with OSTREL_FAULT_VANISH=1 deletes the source
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int callCount = 0;
+
+// What to do at this call: 0 go on, 1 fail with the errno, 2 delete the path first.
+int Decide(const char* call, const char* path) {
+  const char* wanted = std::getenv("OSTREL_FAULT_CALL");
+  if (!wanted || std::strcmp(wanted, call) != 0) return 0;
+  const char* nth = std::getenv("OSTREL_FAULT_NTH");
+  if (++callCount != (nth ? std::atoi(nth) : 1)) return 0;
+  if (std::getenv("OSTREL_FAULT_VANISH") && path) {
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+      S_ISDIR(st.st_mode) ? rmdir(path) : unlink(path);
+    }
+    return 2;
+  }
+  const char* code = std::getenv("OSTREL_FAULT_ERRNO");
+  errno = code ? std::atoi(code) : EIO;
+  return 1;
+}
+
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+int rename(const char* from, const char* to) {
+  if (Decide("rename", from) == 1) return -1;
+  return Next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  if (Decide("renameat2", from) == 1) return -1;
+  return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from,
+                                                                                  toDir, to, flags);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  if (Decide("mkdir", nullptr) == 1) return -1;
+  return Next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  // Only reads count: the copy's source, not its temporary target.
+  if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY) && Decide("open", path) == 1) {
+    return -1;
+  }
+  return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
+                        unsigned flags) {
+  if (Decide("copy_file_range", nullptr) == 1) return -1;
+  return Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range")(
+      in, inOffset, out, outOffset, length, flags);
+}
+
+}  // extern "C"
