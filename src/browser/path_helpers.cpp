@@ -2,10 +2,22 @@
 
 #include "base/errors.h"
 #include "platform/directory.h"
+#include "platform/volumes.h"
 
 namespace ostrel {
 
 namespace {
+
+// Linux keeps one current directory, not one per drive; remembering each folder made current
+// on its volume lets a drive name alone go back there, as a drive letter alone does elsewhere.
+PlatformResult EnterFolder(const std::string& path) {
+  const PlatformResult result = SetCurrentDirectory(path);
+  if (result) {
+    std::string now;
+    if (GetCurrentDirectory(now)) SystemDrives().RememberFolder(now);
+  }
+  return result;
+}
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
@@ -17,7 +29,7 @@ public:
   CurrentDirRestorer(const CurrentDirRestorer&) = delete;
   CurrentDirRestorer& operator=(const CurrentDirRestorer&) = delete;
   ~CurrentDirRestorer() {
-    if (FolderExists(folder_)) (void)SetCurrentDirectory(folder_);
+    if (FolderExists(folder_)) (void)EnterFolder(folder_);
   }
 
 private:
@@ -43,13 +55,15 @@ std::string ReadCurrentDir() {
 }
 
 void ChangeCurrentDir(const std::string& path) {
-  const PlatformResult result = SetCurrentDirectory(path);
+  const PlatformResult result = EnterFolder(path);
   if (!result) throw EInOutError(result.code);
 }
 
 SplitPath SplitPathText(const std::string& text) {
   const std::string start = ReadCurrentDir();
   SplitPath split;
+  // A Linux path text never names a drive, so it is taken on the drive of the current directory.
+  split.drive = SystemDrives().DriveOf(start);
   split.dir = text;
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
     split.dir = text.substr(1, text.size() - 2);

@@ -1,0 +1,88 @@
+#include "platform/collation.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <string>
+
+#include "platform/name_text.h"
+
+namespace ostrel {
+
+namespace {
+
+// A process started under the C or POSIX locale gets ICU's en_US_POSIX, whose collation is plain
+// ASCII order with capitals first; that is no order for people, so such a process sorts by the
+// root collation like any other locale without tailoring.
+std::string UserLocale() {
+  const std::string locale = uloc_getDefault();
+  if (locale == "en_US_POSIX" || locale == "c" || locale == "posix") return "";
+  return locale;
+}
+
+}  // namespace
+
+struct NameCollator::Impl {
+  UCollator* collator = nullptr;
+  ~Impl() {
+    if (collator != nullptr) ucol_close(collator);
+  }
+};
+
+NameCollator::NameCollator(Case letterCase, const std::string& locale)
+    : impl_(std::make_unique<Impl>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  impl_->collator = ucol_open(locale.empty() ? UserLocale().c_str() : locale.c_str(), &status);
+  if (U_FAILURE(status) || impl_->collator == nullptr) {
+    // The root collation still knows every script; a locale that cannot be loaded only loses
+    // its tailoring.
+    status = U_ZERO_ERROR;
+    impl_->collator = ucol_open("", &status);
+  }
+  status = U_ZERO_ERROR;
+  ucol_setAttribute(impl_->collator, UCOL_STRENGTH,
+                    letterCase == Case::Ignore ? UCOL_SECONDARY : UCOL_TERTIARY, &status);
+  ucol_setAttribute(impl_->collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+}
+
+NameCollator::~NameCollator() = default;
+NameCollator::NameCollator(NameCollator&&) noexcept = default;
+NameCollator& NameCollator::operator=(NameCollator&&) noexcept = default;
+
+std::string NameCollator::SortKey(const std::string& raw) const {
+  const std::u16string text = DecodeName(raw);
+  const auto length = static_cast<int32_t>(text.size());
+  std::string key(text.size() * 3 + 16, '\0');
+  auto* buffer = reinterpret_cast<uint8_t*>(key.data());
+  int32_t needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer,
+                                   static_cast<int32_t>(key.size()));
+  if (needed > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(needed));
+    buffer = reinterpret_cast<uint8_t*>(key.data());
+    needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer, needed);
+  }
+  // The ICU key ends in its only zero byte, so no key is a prefix of another and the raw bytes
+  // behind it only decide between names that collate equal.
+  key.resize(static_cast<std::size_t>(needed));
+  key += raw;
+  return key;
+}
+
+int NameCollator::Compare(const std::string& a, const std::string& b) const {
+  return SortKey(a).compare(SortKey(b));
+}
+
+bool NameCollator::Equal(const std::string& a, const std::string& b) const {
+  const std::u16string x = DecodeName(a);
+  const std::u16string y = DecodeName(b);
+  return ucol_strcoll(impl_->collator, x.data(), static_cast<int32_t>(x.size()), y.data(),
+                      static_cast<int32_t>(y.size())) == UCOL_EQUAL;
+}
+
+const NameCollator& UserCollator(NameCollator::Case letterCase) {
+  static const NameCollator ignoring(NameCollator::Case::Ignore);
+  static const NameCollator respecting(NameCollator::Case::Respect);
+  return letterCase == NameCollator::Case::Ignore ? ignoring : respecting;
+}
+
+}  // namespace ostrel
