@@ -1,0 +1,78 @@
+#include "browser/file_entries.h"
+
+#include <algorithm>
+
+#include "platform/collation.h"
+#include "platform/directory.h"
+#include "rules/name_case.h"
+
+namespace ostrel {
+
+std::string FileSortKey(const std::string& text) {
+  return UserCollator(NameCollator::Case::Ignore).SortKey(text);
+}
+
+unsigned AttributesOfFileType(const TFileType& type) {
+  unsigned bits = 0;
+  if (type.count(ftReadOnly)) bits |= kAttrReadOnly;
+  if (type.count(ftHidden)) bits |= kAttrHidden;
+  if (type.count(ftSystem)) bits |= kAttrSystem;
+  if (type.count(ftVolumeID)) bits |= kAttrVolumeId;
+  if (type.count(ftDirectory)) bits |= kAttrDirectory;
+  if (type.count(ftArchive)) bits |= kAttrArchive;
+  return bits;
+}
+
+bool IsExecutableName(const std::string& name) {
+  const auto dot = name.find_last_of('.');
+  const auto colon = name.find_last_of(':');
+  if (dot == std::string::npos || (colon != std::string::npos && colon > dot)) return false;
+  const std::string extension = LowerName(name.substr(dot));
+  return extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif";
+}
+
+bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive) {
+  if (caseSensitive) return a == b;
+  return UserCollator(NameCollator::Case::Respect).Equal(LowerName(a), LowerName(b));
+}
+
+std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
+                                       const TFileType& type, bool folderGlyphs,
+                                       const std::function<void(std::size_t)>& progress) {
+  const unsigned wanted = AttributesOfFileType(type);
+  const bool normal = type.count(ftNormal) != 0;
+  std::vector<FileEntry> entries;
+  std::vector<DirEntry> found;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = mask.find(';', start);
+    const std::string pattern = mask.substr(start, end == std::string::npos ? end : end - start);
+    found.clear();
+    // A folder that cannot be read lists nothing, as a search that finds nothing.
+    (void)ListDirectory(folder, pattern, wanted, found);
+    for (auto& item : found) {
+      if (!normal && (item.attributes & wanted) == 0) continue;
+      FileEntry entry;
+      if ((item.attributes & kAttrDirectory) != 0) {
+        entry.text = "[" + item.name + "]";
+        entry.glyph = folderGlyphs ? Glyph::ClosedFolder : Glyph::None;
+      } else {
+        entry.glyph = IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile;
+        entry.text = std::move(item.name);
+      }
+      entry.key = FileSortKey(entry.text);
+      entries.push_back(std::move(entry));
+      if (progress) progress(entries.size());
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return entries;
+}
+
+void SortFileEntries(std::vector<FileEntry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "browser/glyphs.h"
+
+namespace ostrel {
+
+// Which entries the file list shows. Unscoped so that both ftNormal and TFileAttr::ftNormal read.
+enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
+using TFileType = std::set<TFileAttr>;
+
+// One entry of the file list: the raw text, its precomputed collation key and its glyph.
+struct FileEntry {
+  std::string text;
+  std::string key;
+  Glyph glyph = Glyph::None;
+};
+
+// The key that orders file-list entries: letter case ignored, numbers by value, then raw bytes.
+std::string FileSortKey(const std::string& text);
+
+// The enumeration bits a file type asks for (ftNormal adds none).
+unsigned AttributesOfFileType(const TFileType& type);
+
+// Whether a name gets the executable glyph: its extension, lower-cased, is .exe, .com, .bat or
+// .pif.
+bool IsExecutableName(const std::string& name);
+
+// The file list's "same name" test. On a case-sensitive volume only identical bytes are the same
+// name, so README and readme stay two; elsewhere the names are lower-cased and compared by the
+// user's locale.
+bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive);
+
+// Reads the folder `folder` for each pattern of mask (split at ";", in order; a name found by two
+// patterns comes twice) and returns the entries in the order found, keys computed. Folders get
+// the folder glyph only when folderGlyphs is set. progress is told the number of
+// entries found so far after each one.
+std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
+                                       const TFileType& type, bool folderGlyphs,
+                                       const std::function<void(std::size_t)>& progress = {});
+
+// Sorts entries into list order; entries with equal keys keep their order.
+void SortFileEntries(std::vector<FileEntry>& entries);
+
+}  // namespace ostrel

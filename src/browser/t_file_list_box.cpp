@@ -1,0 +1,378 @@
+#include "browser/t_file_list_box.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <algorithm>
+
+#include "base/errors.h"
+#include "browser/glyph_list_delegate.h"
+#include "browser/path_helpers.h"
+#include "platform/directory.h"
+#include "platform/name_text.h"
+#include "platform/volumes.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kGlyphHeight = 15;
+constexpr int kGlyphWidth = 16;
+
+// Shows the busy cursor from the moment a long reading is under way until it ends, however it
+// ends.
+class BusyCursor {
+public:
+  BusyCursor() = default;
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  ~BusyCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+  void Show() {
+    if (shown_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    shown_ = true;
+  }
+
+private:
+  bool shown_ = false;
+};
+
+}  // namespace
+
+// ---- FileListModel ----
+
+FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : Count();
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Count()) return {};
+  const FileEntry& entry = Entry(index.row());
+  const bool glyph = showGlyphs_ && entry.glyph != Glyph::None;
+  switch (role) {
+    case Qt::DisplayRole: {
+      // Decoded only for the rows on screen, so a large folder costs no text conversion.
+      const std::u16string text = DecodeName(entry.text);
+      return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::DecorationRole: return glyph ? QVariant(GlyphPixmap(entry.glyph)) : QVariant();
+    case GlyphListDelegate::GlyphOffsetRole: return 2;
+    case GlyphListDelegate::TextOffsetRole: return glyph ? kGlyphWidth + 6 : 2;
+    default: return {};
+  }
+}
+
+int FileListModel::Insert(std::string text, Glyph glyph) {
+  FileEntry entry{std::move(text), {}, glyph};
+  entry.key = FileSortKey(entry.text);
+  const auto at = std::upper_bound(
+      entries_.begin(), entries_.end(), entry.key,
+      [](const std::string& key, const FileEntry& other) { return key < other.key; });
+  const int place = static_cast<int>(at - entries_.begin());
+  beginInsertRows({}, place, place);
+  entries_.insert(at, std::move(entry));
+  endInsertRows();
+  return place;
+}
+
+void FileListModel::Remove(int i) {
+  beginRemoveRows({}, i, i);
+  entries_.erase(entries_.begin() + i);
+  endRemoveRows();
+}
+
+void FileListModel::Replace(std::vector<FileEntry> entries) {
+  beginResetModel();
+  entries_ = std::move(entries);
+  endResetModel();
+}
+
+void FileListModel::SetShowGlyphs(bool on) {
+  showGlyphs_ = on;
+  if (!entries_.empty()) emit dataChanged(index(0), index(Count() - 1));
+}
+
+// ---- TFileListItems ----
+
+int TFileListItems::Count() const {
+  box_.Realise();
+  return box_.model_.Count();
+}
+
+std::string TFileListItems::Text(int i) const {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  return box_.model_.Entry(i).text;
+}
+
+Glyph TFileListItems::GlyphOf(int i) const {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  return box_.model_.Entry(i).glyph;
+}
+
+bool TFileListItems::Selected(int i) const {
+  if (i < 0 || i >= Count()) throw EListError(ListIndexMessage(i));
+  return box_.selectionModel()->isSelected(box_.model_.index(i));
+}
+
+void TFileListItems::SetSelected(int i, bool on) {
+  if (i < 0 || i >= Count()) throw EListError(ListIndexMessage(i));
+  if (!box_.multiSelect_) {
+    if (on) {
+      box_.SetItemIndex(i);
+    } else if (box_.ItemIndex() == i) {
+      box_.SetItemIndex(-1);
+    }
+    return;
+  }
+  box_.selectionModel()->select(box_.model_.index(i),
+                                on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void TFileListItems::Clear() {
+  box_.Realise();
+  box_.model_.Replace({});
+}
+
+int TFileListItems::Add(const std::string& text) {
+  box_.Realise();
+  return box_.model_.Insert(text, Glyph::None);
+}
+
+void TFileListItems::Delete(int i) {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  box_.model_.Remove(i);
+}
+
+// ---- TFileListBox ----
+
+TFileListBox::TFileListBox(QWidget* parent)
+    : QListView(parent), delegate_(new GlyphListDelegate(this)), items_(*this) {
+  currentFolder_ = ReadCurrentDir();
+  setModel(&model_);
+  setItemDelegate(delegate_);
+  // One height for every entry lets the view lay out 100,000 entries without asking for each.
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  resize(145, height());
+  ApplySelectionMode();
+  ResetItemHeight();
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (userInput_ > 0) userChangedSelection_ = true;
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (userInput_ > 0) userChangedSelection_ = true;
+  });
+}
+
+TFileListBox::~TFileListBox() = default;
+
+TFileListItems& TFileListBox::Items() { return items_; }
+
+void TFileListBox::Realise() {
+  if (realised_) return;
+  realised_ = true;
+  ReloadFiles();
+}
+
+void TFileListBox::showEvent(QShowEvent* event) {
+  QListView::showEvent(event);
+  Realise();
+}
+
+bool TFileListBox::CaseSensitiveVolume() const {
+  return (SystemDrives().CaseFlagsOf(currentFolder_) & kCaseSensitiveSearch) != 0;
+}
+
+void TFileListBox::ReloadFiles() {
+  if (!realised_) return;
+  ChangeCurrentDir(currentFolder_);
+  BusyCursor busy;
+  std::vector<FileEntry> entries =
+      ReadFileEntries(".", mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
+        if (found > 100) busy.Show();
+      });
+  SortFileEntries(entries);
+  model_.Replace(std::move(entries));
+  NotifyChange();
+}
+
+void TFileListBox::ChangeFolder(const std::string& path) {
+  if (SameFileName(path, currentFolder_, CaseSensitiveVolume())) return;
+  if (FolderExists(currentFolder_)) ChangeCurrentDir(currentFolder_);
+  ChangeCurrentDir(path);
+  currentFolder_ = ReadCurrentDir();
+  ReloadFiles();
+}
+
+void TFileListBox::ApplyPath(const std::string& text) {
+  if (text.empty() || SameFileName(SelectedPath(), text, CaseSensitiveVolume())) return;
+  const SplitPath split = SplitPathText(text);
+  // A Linux folder text needs no drive in front: it is absolute, or relative to the folder shown.
+  ChangeFolder(split.dir);
+  if (split.file.find_first_of("*?") != std::string::npos) {
+    SetMask(split.file);
+  } else if (!split.file.empty()) {
+    SelectName(split.file);
+    unsigned attributes = 0;
+    const bool fileExists = QueryAttributes(JoinPath(currentFolder_, split.file), attributes) &&
+                            (attributes & (kAttrDirectory | kAttrSystem)) == 0;
+    if (!fileExists) throw EInvalidOperation("不正なファイル名 - " + text);
+    if (SelectedName().empty()) {
+      SetMask(split.file);
+      SelectName(split.file);
+    }
+  }
+}
+
+void TFileListBox::SetDriveLetter(const std::string& drive) {
+  // With no drive (a folder outside every known volume) the list stays where it is.
+  if (drive.empty() || drive == SystemDrives().DriveOf(currentFolder_)) return;
+  ApplyPath(SystemDrives().RememberedFolder(drive));
+}
+
+std::string TFileListBox::SelectedName() {
+  const int i = ItemIndex();
+  if (i < 0 || i >= model_.Count()) return {};
+  if (!selectionModel()->isSelected(model_.index(i))) return {};
+  return model_.Entry(i).text;
+}
+
+std::string TFileListBox::SelectedPath() {
+  const std::string name = SelectedName();
+  return name.empty() ? std::string() : JoinPath(currentFolder_, name);
+}
+
+void TFileListBox::SelectName(const std::string& name) {
+  const bool caseSensitive = CaseSensitiveVolume();
+  if (SameFileName(name, SelectedName(), caseSensitive)) return;
+  const int count = model_.Count();
+  int found = -1;
+  // The search starts at the second entry and ends with the first, as the list's own search does.
+  for (int step = 0; step < count && found < 0; ++step) {
+    const int i = (step + 1) % count;
+    if (SameFileName(model_.Entry(i).text, name, caseSensitive)) found = i;
+  }
+  SetItemIndex(found);
+  NotifyChange();
+}
+
+void TFileListBox::SetMask(const std::string& mask) {
+  if (mask == mask_) return;
+  mask_ = mask;
+  ReloadFiles();
+}
+
+void TFileListBox::SetFileType(const TFileType& type) {
+  if (type == fileType_) return;
+  fileType_ = type;
+  ReloadFiles();
+}
+
+void TFileListBox::SetShowGlyphs(bool on) {
+  if (on == showGlyphs_) return;
+  showGlyphs_ = on;
+  model_.SetShowGlyphs(on);
+  if (on && ItemHeight() < kGlyphHeight + 1) ResetItemHeight();
+  viewport()->update();
+}
+
+void TFileListBox::SetMultiSelect(bool on) {
+  multiSelect_ = on;
+  ApplySelectionMode();
+}
+
+void TFileListBox::SetExtendedSelect(bool on) {
+  extendedSelect_ = on;
+  ApplySelectionMode();
+}
+
+void TFileListBox::ApplySelectionMode() {
+  if (!multiSelect_) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+  } else {
+    setSelectionMode(extendedSelect_ ? QAbstractItemView::ExtendedSelection
+                                     : QAbstractItemView::MultiSelection);
+  }
+}
+
+int TFileListBox::ItemHeight() const { return delegate_->ItemHeight(); }
+
+void TFileListBox::SetItemHeight(int height) {
+  if (height <= 0) return;
+  delegate_->SetItemHeight(height);
+  // The view caches the uniform size; a new model layout makes it ask again.
+  emit model_.layoutChanged();
+}
+
+void TFileListBox::ResetItemHeight() {
+  int height = fontMetrics().height();
+  if (showGlyphs_ && height < kGlyphHeight + 1) height = kGlyphHeight + 1;
+  SetItemHeight(height);
+}
+
+void TFileListBox::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ResetItemHeight();
+}
+
+int TFileListBox::ItemIndex() {
+  Realise();
+  if (multiSelect_) {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+  }
+  const QModelIndexList selected = selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TFileListBox::SetItemIndex(int i) {
+  Realise();
+  if (i < 0 || i >= model_.Count()) {
+    selectionModel()->clear();
+    return;
+  }
+  selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::ClearAndSelect);
+  scrollTo(model_.index(i));
+}
+
+void TFileListBox::NotifyChange() {
+  lastSelection_ = ItemIndex();
+  emit OnChange();
+}
+
+void TFileListBox::AsUserInput(const std::function<void()>& handler) {
+  Realise();
+  ++userInput_;
+  userChangedSelection_ = false;
+  handler();
+  --userInput_;
+  if (!userChangedSelection_) return;
+  userChangedSelection_ = false;
+  emit OnClick();
+  if (ItemIndex() != lastSelection_) NotifyChange();
+}
+
+void TFileListBox::mousePressEvent(QMouseEvent* event) {
+  AsUserInput([&] { QListView::mousePressEvent(event); });
+}
+
+void TFileListBox::mouseMoveEvent(QMouseEvent* event) {
+  AsUserInput([&] { QListView::mouseMoveEvent(event); });
+}
+
+void TFileListBox::mouseReleaseEvent(QMouseEvent* event) {
+  AsUserInput([&] { QListView::mouseReleaseEvent(event); });
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent* event) {
+  AsUserInput([&] { QListView::keyPressEvent(event); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser/file_entries.h"
+
+namespace ostrel {
+
+class GlyphListDelegate;
+
+// The entries of a file list, kept sorted by their precomputed collation keys.
+class FileListModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  explicit FileListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  const FileEntry& Entry(int i) const { return entries_[static_cast<std::size_t>(i)]; }
+  // Inserts after every entry that does not sort behind it and returns the place.
+  int Insert(std::string text, Glyph glyph);
+  void Remove(int i);
+  // Replaces every entry at once with entries already in list order.
+  void Replace(std::vector<FileEntry> entries);
+  void SetShowGlyphs(bool on);
+
+private:
+  std::vector<FileEntry> entries_;
+  bool showGlyphs_ = false;
+};
+
+class TFileListBox;
+
+// The file list's item list: what the batches and the main window read and fill. Every access
+// first realises the list (so the folder is read), as the list's own entries are the only store.
+class TFileListItems {
+public:
+  explicit TFileListItems(TFileListBox& box) : box_(box) {}
+  int Count() const;
+  // Raw bytes of entry i; EStringListError for an index outside the list.
+  std::string Text(int i) const;
+  Glyph GlyphOf(int i) const;
+  // EListError for an index outside the list.
+  bool Selected(int i) const;
+  void SetSelected(int i, bool on);
+  void Clear();
+  // A sorted insert without glyph; returns the place.
+  int Add(const std::string& text);
+  void Delete(int i);
+
+private:
+  TFileListBox& box_;
+};
+
+// The list of one folder's files (or, filled by the main window, of its sub-folders), sorted
+// without letter case, numbers by value. Names are raw bytes throughout; the text shown is their
+// decoding.
+class TFileListBox : public QListView {
+  Q_OBJECT
+public:
+  explicit TFileListBox(QWidget* parent = nullptr);
+  ~TFileListBox() override;
+
+  void ApplyPath(const std::string& text);
+  void SetDriveLetter(const std::string& drive);
+  void ChangeFolder(const std::string& path);
+  void ReloadFiles();
+  void Refresh() { ReloadFiles(); }
+
+  std::string SelectedName();
+  std::string SelectedPath();
+  void SelectName(const std::string& name);
+
+  const std::string& CurrentFolder() const { return currentFolder_; }
+  const std::string& Mask() const { return mask_; }
+  void SetMask(const std::string& mask);
+  const TFileType& FileType() const { return fileType_; }
+  void SetFileType(const TFileType& type);
+  bool ShowGlyphs() const { return showGlyphs_; }
+  void SetShowGlyphs(bool on);
+  bool MultiSelect() const { return multiSelect_; }
+  void SetMultiSelect(bool on);
+  bool ExtendedSelect() const { return extendedSelect_; }
+  void SetExtendedSelect(bool on);
+  int ItemHeight() const;
+  void SetItemHeight(int height);
+
+  // The entry with the caret in multi-selection mode, else the selected entry; -1 for none.
+  int ItemIndex();
+  // Moves the caret to entry i and makes it the only selected entry (-1 clears both).
+  void SetItemIndex(int i);
+
+  TFileListItems& Items();
+  FileListModel& Model() { return model_; }
+  bool Realised() const { return realised_; }
+  // Creates the list's content now, as its first display does; reads the folder.
+  void Realise();
+
+signals:
+  // After every completed reading, SelectName, and a user's click that moved the item index.
+  void OnChange();
+  // After every selection change the user makes with mouse or keyboard.
+  void OnClick();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  friend class TFileListItems;
+  void NotifyChange();
+  void ResetItemHeight();
+  void ApplySelectionMode();
+  bool CaseSensitiveVolume() const;
+  // Runs a handler of a user's input and reports the selection changes it made.
+  void AsUserInput(const std::function<void()>& handler);
+
+  FileListModel model_;
+  GlyphListDelegate* delegate_;
+  TFileListItems items_;
+  std::string currentFolder_;
+  std::string mask_ = "*.*";
+  TFileType fileType_ = {ftNormal};
+  bool showGlyphs_ = false;
+  bool multiSelect_ = false;
+  bool extendedSelect_ = true;
+  bool realised_ = false;
+  int lastSelection_ = -1;
+  int userInput_ = 0;
+  bool userChangedSelection_ = false;
+};
+
+}  // namespace ostrel
