@@ -1,0 +1,209 @@
+#include "browser/t_directory_list_box.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "base/errors.h"
+#include "browser/file_entries.h"
+#include "browser/glyph_list_delegate.h"
+#include "browser/path_helpers.h"
+#include "platform/name_text.h"
+#include "platform/volumes.h"
+#include "rules/name_case.h"
+
+namespace ostrel {
+
+namespace {
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphHeight = 15;
+}  // namespace
+
+// ---- FolderListModel ----
+
+FolderListModel::FolderListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int FolderListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant FolderListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const FolderEntry& entry = entries_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole: {
+      const std::u16string text = DecodeName(lowerCaseShown_ ? LowerName(entry.text) : entry.text);
+      return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::DecorationRole: return GlyphPixmap(entry.glyph);
+    case GlyphListDelegate::GlyphOffsetRole:
+      return FolderGlyphOffset(entries_, folder_, index.row());
+    case GlyphListDelegate::TextOffsetRole:
+      return FolderGlyphOffset(entries_, folder_, index.row()) + kGlyphWidth + 4;
+    default: return {};
+  }
+}
+
+void FolderListModel::Replace(std::vector<FolderEntry> entries, std::string folder,
+                              bool lowerCaseShown) {
+  beginResetModel();
+  entries_ = std::move(entries);
+  folder_ = std::move(folder);
+  lowerCaseShown_ = lowerCaseShown;
+  endResetModel();
+}
+
+// ---- TDirectoryListBox ----
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListView(parent), delegate_(new GlyphListDelegate(this)) {
+  setModel(&model_);
+  setItemDelegate(delegate_);
+  setUniformItemSizes(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  resize(145, height());
+  currentFolder_ = ReadCurrentDir();
+  ResetItemHeight();
+  FillFolderList();
+}
+
+std::string TDirectoryListBox::DriveLetter() const {
+  return SystemDrives().DriveOf(currentFolder_);
+}
+
+bool TDirectoryListBox::SameFolderText(const std::string& a, const std::string& b) const {
+  return SameFileName(a, b, caseSensitive_);
+}
+
+void TDirectoryListBox::ChangeFolder(const std::string& text) {
+  if (text.empty() || SameFolderText(text, currentFolder_)) return;
+  const SplitPath split = SplitPathText(text);
+  if (split.drive != DriveLetter()) {
+    changing_ = true;
+    try {
+      SwitchDrive(split.drive);
+    } catch (...) {
+      changing_ = false;
+      throw;
+    }
+    changing_ = false;
+  }
+  EnterFolder(split.dir);
+}
+
+void TDirectoryListBox::SetDriveLetter(const std::string& drive) {
+  // No drive (a folder outside every known volume): stay where we are.
+  if (drive.empty() || drive == DriveLetter()) return;
+  ChangeFolder(SystemDrives().RememberedFolder(drive));
+}
+
+void TDirectoryListBox::SwitchDrive(const std::string& drive) {
+  if (drive == DriveLetter()) return;
+  if (!drive.empty()) {
+    ChangeCurrentDir(SystemDrives().RememberedFolder(drive));
+    currentFolder_ = ReadCurrentDir();
+  }
+  if (!changing_) {
+    FillFolderList();
+    NotifyChange();
+  }
+}
+
+void TDirectoryListBox::EnterFolder(const std::string& dir) {
+  if (FolderExists(currentFolder_)) ChangeCurrentDir(currentFolder_);
+  ChangeCurrentDir(dir);
+  currentFolder_ = ReadCurrentDir();
+  FillFolderList();
+  NotifyChange();
+}
+
+void TDirectoryListBox::Refresh() {
+  FillFolderList();
+  NotifyChange();
+}
+
+void TDirectoryListBox::FillFolderList() {
+  const unsigned flags = SystemDrives().CaseFlagsOf(currentFolder_);
+  preserveCase_ = (flags & (kCaseSensitiveSearch | kCasePreservedNames)) != 0;
+  caseSensitive_ = (flags & kCaseSensitiveSearch) != 0;
+  int current = 0;
+  model_.Replace(BuildFolderEntries(currentFolder_, current), currentFolder_, !preserveCase_);
+  SetItemIndex(current);
+}
+
+void TDirectoryListBox::NotifyChange() { emit OnChange(); }
+
+std::string TDirectoryListBox::ItemPath(int index) const {
+  if (index < 0) throw EStringListError(ListIndexMessage(index));
+  return FolderItemPath(model_.Entries(), currentFolder_, index);
+}
+
+void TDirectoryListBox::OpenSelected() { ChangeFolder(ItemPath(ItemIndex())); }
+
+const std::string& TDirectoryListBox::Text(int i) const {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  return model_.Entries()[static_cast<std::size_t>(i)].text;
+}
+
+Glyph TDirectoryListBox::GlyphOf(int i) const {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  return model_.Entries()[static_cast<std::size_t>(i)].glyph;
+}
+
+std::string TDirectoryListBox::ShownText(int i) const {
+  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  return model_.data(model_.index(i), Qt::DisplayRole).toString().toStdString();
+}
+
+int TDirectoryListBox::GlyphOffset(int i) const {
+  return FolderGlyphOffset(model_.Entries(), currentFolder_, i);
+}
+
+int TDirectoryListBox::ItemIndex() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void TDirectoryListBox::SetItemIndex(int i) {
+  if (i < 0 || i >= Count()) {
+    selectionModel()->clear();
+    return;
+  }
+  selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::ClearAndSelect);
+}
+
+int TDirectoryListBox::ItemHeight() const { return delegate_->ItemHeight(); }
+
+void TDirectoryListBox::SetItemHeight(int height) {
+  if (height <= 0) return;
+  delegate_->SetItemHeight(height);
+  emit model_.layoutChanged();
+}
+
+void TDirectoryListBox::ResetItemHeight() {
+  SetItemHeight(std::max(fontMetrics().height(), kGlyphHeight + 1));
+}
+
+void TDirectoryListBox::changeEvent(QEvent* event) {
+  QListView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) ResetItemHeight();
+}
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QListView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+    OpenSelected();
+  }
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OpenSelected();
+    return;
+  }
+  QListView::keyPressEvent(event);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <string>
+#include <vector>
+
+#include "browser/folder_entries.h"
+
+namespace ostrel {
+
+class GlyphListDelegate;
+
+// The folder list's entries as the view shows them: indented by role, lower-cased on a volume
+// that keeps no letter case.
+class FolderListModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  explicit FolderListModel(QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  void Replace(std::vector<FolderEntry> entries, std::string folder, bool lowerCaseShown);
+  const std::vector<FolderEntry>& Entries() const { return entries_; }
+
+private:
+  std::vector<FolderEntry> entries_;
+  std::string folder_;
+  bool lowerCaseShown_ = false;
+};
+
+// One folder shown as a path: "/", every ancestor, the folder itself and its sub-folders. Its
+// current folder is the program's: after every change the process's current directory is it.
+class TDirectoryListBox : public QListView {
+  Q_OBJECT
+public:
+  explicit TDirectoryListBox(QWidget* parent = nullptr);
+
+  void ChangeFolder(const std::string& text);
+  void SetDriveLetter(const std::string& drive);
+  void Refresh();
+  void OpenSelected();
+  std::string ItemPath(int index) const;
+  const std::string& CurrentFolder() const { return currentFolder_; }
+  // The drive (mount point) holding the current folder.
+  std::string DriveLetter() const;
+
+  int Count() const { return static_cast<int>(model_.Entries().size()); }
+  const std::string& Text(int i) const;
+  Glyph GlyphOf(int i) const;
+  // What entry i shows: lower-cased on a volume that keeps no case.
+  std::string ShownText(int i) const;
+  int GlyphOffset(int i) const;
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+  bool PreserveCase() const { return preserveCase_; }
+  bool CaseSensitive() const { return caseSensitive_; }
+  int ItemHeight() const;
+  void SetItemHeight(int height);
+
+signals:
+  // After every successful change of folder and every Refresh.
+  void OnChange();
+
+protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  bool SameFolderText(const std::string& a, const std::string& b) const;
+  void SwitchDrive(const std::string& drive);
+  void EnterFolder(const std::string& dir);
+  void FillFolderList();
+  void NotifyChange();
+  void ResetItemHeight();
+
+  FolderListModel model_;
+  GlyphListDelegate* delegate_;
+  std::string currentFolder_;
+  bool preserveCase_ = false;
+  bool caseSensitive_ = false;
+  bool changing_ = false;
+};
+
+}  // namespace ostrel
