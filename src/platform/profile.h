@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ostrel {
+
+// The private-profile (INI) service: one string value of a section of a named file. A bare file
+// name means that file in the settings folder, $XDG_CONFIG_HOME or ~/.config.
+class ProfileService {
+public:
+  virtual ~ProfileService() = default;
+  // The value with the blanks around it dropped, cut to bufferSize - 1 bytes; the default when
+  // the file, the section or the key is absent. Section and key match without ASCII letter case.
+  virtual std::string ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue, std::size_t bufferSize,
+                                 const std::string& fileName) = 0;
+  // Creates the file, the section and the key as needed and replaces an existing value in place,
+  // leaving every other line as it was. False when the file could not be written; the file is
+  // then as it was before.
+  virtual bool WriteString(const std::string& section, const std::string& key,
+                           const std::string& value, const std::string& fileName) = 0;
+};
+
+class FileProfileService : public ProfileService {
+public:
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue, std::size_t bufferSize,
+                         const std::string& fileName) override;
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& fileName) override;
+
+  // Where a file name ends up: a name with a "/" as it is, a bare name in the settings folder.
+  static std::string ResolvePath(const std::string& fileName);
+};
+
+// The service the program uses.
+ProfileService& SystemProfile();
+
+// The pure text work behind the file service, kept apart so that it can be tested on strings.
+// Lines end in "\n"; a "\r" before it is read as part of the line ending and kept on rewrite.
+std::string ProfileLookup(const std::string& text, const std::string& section,
+                          const std::string& key, bool& found);
+std::string ProfileUpdate(const std::string& text, const std::string& section,
+                          const std::string& key, const std::string& value);
+
+}  // namespace ostrel
