@@ -1,0 +1,187 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+namespace ostrel {
+
+// A push button drawn by its own painting, as a toolbar button is, that can repeat its click while
+// it is held: the first repeat comes after kFirstDelay, the next ones every kRepeatInterval, and
+// releasing over the button clicks once more. Moving off the button pauses the repeats without
+// stopping the timer, so moving back resumes the rhythm.
+class TTimerSpeedButton : public QAbstractButton {
+  Q_OBJECT
+
+public:
+  static constexpr int kFirstDelay = 400;
+  static constexpr int kRepeatInterval = 100;
+
+  explicit TTimerSpeedButton(QWidget* parent = nullptr);
+
+  bool RepeatAllowed() const { return repeatAllowed_; }
+  void SetRepeatAllowed(bool allowed) { repeatAllowed_ = allowed; }
+  bool FocusFrame() const { return focusFrame_; }
+  void SetFocusFrame(bool frame);
+  const QPixmap& Glyph() const { return glyph_; }
+  void SetGlyph(const QPixmap& glyph);
+
+  // Null until the first press; kept from then on and enabled only while a button is held.
+  QTimer* RepeatTimer() const { return timer_; }
+
+  // One click: emits clicked(). An error raised by a handler passes to the caller.
+  void Click();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+private:
+  void Tick();
+  void EndHold();
+
+  QPixmap glyph_;
+  QTimer* timer_ = nullptr;
+  bool repeatAllowed_ = false;
+  bool focusFrame_ = false;
+  bool held_ = false;      // a mouse button went down on us and has not come up yet
+  bool leftHeld_ = false;  // ... and it was the left one, the only one that clicks
+};
+
+// The up and down buttons of a spin field, one above the other.
+class TSpinButton : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TSpinButton(QWidget* parent = nullptr);
+
+  TTimerSpeedButton* UpButton() const { return up_; }
+  TTimerSpeedButton* DownButton() const { return down_; }
+  // The button the space bar clicks when the pair itself has the keyboard focus.
+  TTimerSpeedButton* FocusedButton() const { return focused_; }
+
+  // The widget that takes the keyboard focus when a button is pressed; null for the pair itself.
+  QWidget* FocusControl() const { return focusControl_; }
+  void SetFocusControl(QWidget* control) { focusControl_ = control; }
+
+  const QPixmap& UpGlyph() const { return up_->Glyph(); }
+  void SetUpGlyph(const QPixmap& glyph) { up_->SetGlyph(glyph); }
+  const QPixmap& DownGlyph() const { return down_->Glyph(); }
+  void SetDownGlyph(const QPixmap& glyph) { down_->SetGlyph(glyph); }
+
+signals:
+  void OnUpClick();
+  void OnDownClick();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void ButtonPressed(TTimerSpeedButton* button);
+  void SetFocusedButton(TTimerSpeedButton* button);
+
+  TTimerSpeedButton* up_;
+  TTimerSpeedButton* down_;
+  TTimerSpeedButton* focused_;
+  QWidget* focusControl_ = nullptr;
+};
+
+// A one-line field for a whole number with a pair of step buttons at its right edge. The text is
+// what counts: it may hold anything the user typed or pasted, and Value reads it leniently.
+class TSpinEdit : public QLineEdit {
+  Q_OBJECT
+
+public:
+  explicit TSpinEdit(QWidget* parent = nullptr);
+
+  int MinValue() const { return minValue_; }
+  void SetMinValue(int value) { minValue_ = value; }
+  int MaxValue() const { return maxValue_; }
+  void SetMaxValue(int value) { maxValue_ = value; }
+  int Increment() const { return increment_; }
+  void SetIncrement(int increment) { increment_ = increment; }
+  bool EditorEnabled() const { return editorEnabled_; }
+  void SetEditorEnabled(bool enabled) { editorEnabled_ = enabled; }
+  bool AutoSelect() const { return autoSelect_; }
+  void SetAutoSelect(bool autoSelect) { autoSelect_ = autoSelect; }
+
+  // The text as an integer, or MinValue when it is not one. Never fails, never changes the text.
+  int Value() const;
+  // Shows the value clamped to the limits.
+  void SetValue(int value);
+  // Equal limits mean no limits at all.
+  int ClampToRange(int value) const;
+
+  // Steps by Increment, wrapping at the ends of the int range; a read-only field beeps instead.
+  virtual void StepUp();
+  virtual void StepDown();
+
+  // Whether a typed character may go into the text.
+  virtual bool CharAllowed(char c) const;
+  bool CharAllowed(QChar c) const;
+  // The locale's decimal separator, read when the field is made.
+  QChar DecimalSeparator() const { return decimalSeparator_; }
+
+  TSpinButton* Button() const { return button_; }
+
+  // These hide QLineEdit's own on purpose. The text set here notifies OnChange before returning,
+  // so an error of the change handler reaches the caller. The length limit (0 = none) binds only
+  // what the user types or pastes: QLineEdit's own limit would also cut the texts that steps and
+  // clamps set, so it stays at its maximum.
+  void setText(const QString& text);
+  int maxLength() const { return maxLength_; }
+  void setMaxLength(int length) { maxLength_ = length < 0 ? 0 : length; }
+
+  // The height below which a resize only grows the field back.
+  int MinimumFieldHeight() const;
+
+signals:
+  // Once after every change of the text, whatever made it; never for a text that stays the same.
+  void OnChange();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void HandleKey(QKeyEvent* event);
+  // Runs an edit made by the user through QLineEdit's own code, then notifies once, outside Qt.
+  void UserEdit(const std::function<void()>& edit);
+  void NotifyIfChanged();
+  void TextChangedElsewhere();
+  bool EditAllowed() const { return editorEnabled_ && !isReadOnly(); }
+  void Type(const QString& typed);
+  void Paste(const QString& pasted);
+  int Room() const;
+  void ClampOnExit();
+  void LayOut();
+
+  int minValue_ = 0;
+  int maxValue_ = 0;
+  int increment_ = 1;
+  bool editorEnabled_ = true;
+  bool autoSelect_ = true;
+  int maxLength_ = 0;
+  QChar decimalSeparator_;
+  QString notifiedText_;
+  int quiet_ = 0;  // > 0 while our own code changes the text and notifies by itself
+  TSpinButton* button_;
+};
+
+}  // namespace ostrel
