@@ -15,6 +15,7 @@ endfunction()
 function(ostrel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")  # a program's main is its own target
   add_library(ostrel_${name} STATIC ${sources})
   add_library(ostrel::${name} ALIAS ostrel_${name})
   target_include_directories(ostrel_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

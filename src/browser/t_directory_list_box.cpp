@@ -1,5 +1,7 @@
 #include "browser/t_directory_list_box.h"
 
+#include "browser/error_report.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -133,7 +135,9 @@ void TDirectoryListBox::FillFolderList() {
   SetItemIndex(current);
 }
 
-void TDirectoryListBox::NotifyChange() { emit OnChange(); }
+void TDirectoryListBox::NotifyChange() {
+  RaiseThrough([this] { emit OnChange(); });
+}
 
 std::string TDirectoryListBox::ItemPath(int index) const {
   if (index < 0) throw EStringListError(ListIndexMessage(index));
@@ -194,13 +198,13 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
-    OpenSelected();
+    GuardEvent([this] { OpenSelected(); });
   }
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    OpenSelected();
+    GuardEvent([this] { OpenSelected(); });
     return;
   }
   QListView::keyPressEvent(event);

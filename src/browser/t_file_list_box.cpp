@@ -1,5 +1,7 @@
 #include "browser/t_file_list_box.h"
 
+#include "browser/error_report.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -183,7 +185,8 @@ void TFileListBox::Realise() {
 
 void TFileListBox::showEvent(QShowEvent* event) {
   QListView::showEvent(event);
-  Realise();
+  // The folder may have gone since it was listed: say so, and show the list as it was.
+  GuardEvent([this] { Realise(); });
 }
 
 bool TFileListBox::CaseSensitiveVolume() const {
@@ -344,19 +347,27 @@ void TFileListBox::SetItemIndex(int i) {
 
 void TFileListBox::NotifyChange() {
   lastSelection_ = ItemIndex();
-  emit OnChange();
+  RaiseThrough([this] { emit OnChange(); });
 }
 
 void TFileListBox::AsUserInput(const std::function<void()>& handler) {
-  Realise();
-  ++userInput_;
-  userChangedSelection_ = false;
-  handler();
-  --userInput_;
+  // Qt called us: an error of ours (the folder gone, a handler's own) ends here in the error box.
+  GuardEvent([&] {
+    Realise();
+    struct Counting {
+      explicit Counting(int& n) : count(n) { ++count; }
+      ~Counting() { --count; }
+      int& count;
+    } counting(userInput_);
+    userChangedSelection_ = false;
+    handler();
+  });
   if (!userChangedSelection_) return;
   userChangedSelection_ = false;
-  emit OnClick();
-  if (ItemIndex() != lastSelection_) NotifyChange();
+  GuardEvent([this] {
+    RaiseThrough([this] { emit OnClick(); });
+    if (ItemIndex() != lastSelection_) NotifyChange();
+  });
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {

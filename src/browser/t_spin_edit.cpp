@@ -324,7 +324,7 @@ void TSpinEdit::setText(const QString& text) {
 void TSpinEdit::NotifyIfChanged() {
   if (text() == notifiedText_) return;
   notifiedText_ = text();
-  emit OnChange();
+  RaiseThrough([this] { emit OnChange(); });
 }
 
 // Edits that reach QLineEdit by a way none of our handlers wraps (its context-menu slots, a caller

@@ -1,0 +1,397 @@
+#include "mainwindow/t_form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <optional>
+
+#include "batch/batches.h"
+#include "browser/error_report.h"
+#include "browser/t_directory_list_box.h"
+#include "browser/t_drive_combo_box.h"
+#include "browser/t_file_list_box.h"
+#include "browser/t_spin_edit.h"
+#include "mainwindow/t_label.h"
+#include "platform/volumes.h"
+#include "rules/name_case.h"
+#include "rules/renumber.h"
+#include "settings/ini_file.h"
+
+namespace ostrel {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr char kSettingsFile[] = "videvu.ini";
+constexpr char kSection[] = "videvu";
+
+QFont WindowFont() {
+  // A Japanese-capable face at 12 px, as the captions are Japanese; the desktop's own otherwise.
+  QFont font = QApplication::font();
+  const QStringList faces = {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
+                             QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic")};
+  for (const auto& face : faces) {
+    if (QFontDatabase::hasFamily(face)) {
+      font.setFamily(face);
+      break;
+    }
+  }
+  font.setPixelSize(12);
+  return font;
+}
+
+TLabel* MakeLabel(QWidget* parent, const char* caption, QRect bounds) {
+  auto* label = new TLabel(parent);
+  label->SetCaption(caption);
+  label->setGeometry(bounds);
+  return label;
+}
+
+TLabel* MakeBadgeLabel(QWidget* parent, const char* caption, QRect bounds) {
+  auto* label = MakeLabel(parent, caption, bounds);
+  label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return label;
+}
+
+// Runs a handler for Qt: our errors end the handler and go to the error box, or, when the handler
+// was reached from a notification our own code fired, on to that code.
+template <class Handler>
+auto Handler_(TForm1* form, Handler handler) {
+  return Passing([form, handler] { (form->*handler)(); });
+}
+
+}  // namespace
+
+TShape::TShape(QWidget* parent, const QColor& fill, const QColor& outline)
+    : QWidget(parent), fill_(fill), outline_(outline) {}
+
+void TShape::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(outline_);
+  painter.setBrush(fill_);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+bool TButton::event(QEvent* event) {
+  if (event->type() == QEvent::Shortcut) {
+    // Clicked at once and where the focus is: no focus move, no delayed animated click.
+    click();
+    return true;
+  }
+  return QPushButton::event(event);
+}
+
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "/";
+  std::string folder(path, static_cast<std::size_t>(length));
+  return folder.substr(0, folder.find_last_of('/') + 1);
+}
+
+class TForm1::FileListAdapter : public BatchFileList {
+public:
+  explicit FileListAdapter(TFileListBox& box) : box_(box) {}
+  int Count() override { return box_.Items().Count(); }
+  std::string Text(int index) override { return box_.Items().Text(index); }
+  bool Selected(int index) override { return box_.Items().Selected(index); }
+  void Clear() override { box_.Items().Clear(); }
+  int Add(const std::string& text) override { return box_.Items().Add(text); }
+  void Delete(int index) override { box_.Items().Delete(index); }
+  void ApplyPath(const std::string& path) override { box_.ApplyPath(path); }
+  void Refresh() override { box_.Refresh(); }
+
+private:
+  TFileListBox& box_;
+};
+
+class TForm1::FolderListAdapter : public BatchFolderList {
+public:
+  explicit FolderListAdapter(TDirectoryListBox& box) : box_(box) {}
+  std::string CurrentFolder() override { return box_.CurrentFolder(); }
+  void Refresh() override { box_.Refresh(); }
+
+private:
+  TDirectoryListBox& box_;
+};
+
+TForm1::TForm1(TForm1Environment environment, QWidget* parent)
+    : QMainWindow(parent), environment_(std::move(environment)) {
+  if (environment_.programFolder.empty()) environment_.programFolder = ProgramFolder();
+  if (!environment_.profile) environment_.profile = &SystemProfile();
+  Form1 = this;
+  BuildControls();
+  fileListAdapter_ = std::make_unique<FileListAdapter>(*FileListBox1);
+  folderListAdapter_ = std::make_unique<FolderListAdapter>(*DirectoryListBox1);
+  WireHandlers();
+  // An error of the creation handler is shown at once, and the window is built all the same.
+  GuardEvent([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+  setWindowTitle(QStringLiteral("Ostrel"));
+  setFont(WindowFont());
+  setGeometry(339, 151, 385, 450);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);  // the system's button face
+
+  File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
+
+  Client = new QWidget(this);
+  setCentralWidget(Client);
+
+  DriveComboBox1 = new TDriveComboBox(Client);
+  DriveComboBox1->setGeometry(8, 8, 177, 18);
+
+  DirectoryListBox1 = new TDirectoryListBox(Client);
+  DirectoryListBox1->setGeometry(8, 32, 177, 153);
+  DirectoryListBox1->SetItemHeight(16);
+
+  ComboBox1 = new QComboBox(Client);
+  ComboBox1->setGeometry(192, 8, 177, 20);
+  ComboBox1->addItems({QStringLiteral("File"), QStringLiteral("Folder")});
+  ComboBox1->setCurrentIndex(-1);
+
+  FileListBox1 = new TFileListBox(Client);
+  FileListBox1->setGeometry(192, 32, 177, 153);
+  FileListBox1->SetMultiSelect(true);
+  FileListBox1->SetShowGlyphs(true);
+  FileListBox1->SetItemHeight(16);
+
+  PageControl1 = new QTabWidget(Client);
+  PageControl1->setGeometry(8, 192, 361, 73);
+  TabSheet1 = new QWidget;
+  TabSheet2 = new QWidget;
+  PageControl1->addTab(TabSheet1, QStringLiteral("数値"));
+  PageControl1->addTab(TabSheet2, QStringLiteral("文字"));
+  PageControl1->setCurrentIndex(0);
+
+  Shape1 = new TShape(TabSheet1, Qt::black, Qt::black);
+  Shape1->setGeometry(16, 14, 73, 19);
+  Label3 = MakeBadgeLabel(TabSheet1, "位置", QRect(16, 18, 73, 12));
+  SpinEdit2 = new TSpinEdit(TabSheet1);
+  SpinEdit2->setGeometry(96, 13, 81, 21);
+  SpinEdit2->SetMinValue(1);
+  SpinEdit2->SetMaxValue(20);
+  SpinEdit2->setMaxLength(2);
+  SpinEdit2->SetValue(1);
+  Shape2 = new TShape(TabSheet1, Qt::black, Qt::black);
+  Shape2->setGeometry(184, 14, 73, 19);
+  Label4 = MakeBadgeLabel(TabSheet1, "増減", QRect(184, 18, 73, 12));
+  SpinEdit1 = new TSpinEdit(TabSheet1);
+  SpinEdit1->setGeometry(264, 12, 81, 21);
+  SpinEdit1->SetMinValue(0);
+  SpinEdit1->SetMaxValue(0);
+  SpinEdit1->SetValue(0);
+
+  Shape4 = new TShape(TabSheet2, Qt::black, Qt::black);
+  Shape4->setGeometry(16, 14, 73, 19);
+  Label11 = MakeBadgeLabel(TabSheet2, "種類", QRect(16, 18, 73, 12));
+  ComboBox2 = new QComboBox(TabSheet2);
+  ComboBox2->setGeometry(93, 13, 121, 20);
+  ComboBox2->addItems({QStringLiteral("大文字→小文字"), QStringLiteral("小文字→大文字")});
+  ComboBox2->setCurrentIndex(-1);
+
+  Panel1 = new QFrame(Client);
+  Panel1->setGeometry(8, 275, 361, 77);
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setMidLineWidth(0);
+  Shape3 = new TShape(Panel1, Qt::gray, Qt::gray);
+  Shape3->setGeometry(16, 11, 73, 19);
+  Label6 = MakeBadgeLabel(Panel1, "サンプル", QRect(16, 15, 73, 12));
+  Label9 = MakeLabel(Panel1, "Before：", QRect(104, 16, 48, 12));
+  Label5 = MakeLabel(Panel1, "", QRect(152, 16, 0, 12));
+  Label8 = MakeLabel(Panel1, "▼", QRect(112, 32, 12, 12));
+  Label10 = MakeLabel(Panel1, "After  ：", QRect(104, 48, 48, 12));
+  Label7 = MakeLabel(Panel1, "", QRect(152, 48, 0, 12));
+
+  PMBtn = new TButton(QStringLiteral("変換(&M)"), Client);
+  PMBtn->setGeometry(184, 368, 185, 25);
+
+  Label1 = MakeLabel(Client, "Ostrel ver3.1", QRect(18, 367, 133, 16));
+  QFont titleFont = font();
+  titleFont.setPixelSize(16);
+  titleFont.setBold(true);
+  Label1->setFont(titleFont);
+  Label1->setStyleSheet(QStringLiteral("color: navy;"));
+  Label2 = MakeLabel(Client, "© Ostrel developers", QRect(10, 383, 145, 12));
+  Label2->setStyleSheet(QStringLiteral("color: teal;"));
+
+  // The file list has the keyboard focus when the window first shows.
+  setTabOrder(FileListBox1, DirectoryListBox1);
+  setTabOrder(DirectoryListBox1, DriveComboBox1);
+  setTabOrder(DriveComboBox1, ComboBox1);
+  setTabOrder(ComboBox1, PageControl1);
+  setTabOrder(PageControl1, SpinEdit1);
+  setTabOrder(SpinEdit1, SpinEdit2);
+  setTabOrder(SpinEdit2, ComboBox2);
+  setTabOrder(ComboBox2, PMBtn);
+  FileListBox1->setFocus();
+}
+
+void TForm1::WireHandlers() {
+  connect(DriveComboBox1, &TDriveComboBox::OnChange, this,
+          Handler_(this, &TForm1::DriveComboBox1Change));
+  connect(DirectoryListBox1, &TDirectoryListBox::OnChange, this,
+          Handler_(this, &TForm1::DirectoryListBox1Change));
+  // Only the user's choices: a selection the program sets raises nothing.
+  connect(ComboBox1, &QComboBox::activated, this, Handler_(this, &TForm1::ComboBox1Change));
+  connect(ComboBox2, &QComboBox::activated, this, Handler_(this, &TForm1::ComboBox2Change));
+  connect(FileListBox1, &TFileListBox::OnClick, this, Handler_(this, &TForm1::FileListBox1Click));
+  connect(SpinEdit1, &TSpinEdit::OnChange, this, Handler_(this, &TForm1::SpinEdit1Change));
+  connect(SpinEdit2, &TSpinEdit::OnChange, this, Handler_(this, &TForm1::SpinEdit2Change));
+  connect(PageControl1, &QTabWidget::currentChanged, this,
+          Handler_(this, &TForm1::PageControl1Change));
+  connect(PMBtn, &QPushButton::clicked, this, Handler_(this, &TForm1::PMBtnClick));
+  connect(Exit1, &QAction::triggered, this, Handler_(this, &TForm1::Exit1Click));
+}
+
+void TForm1::FormCreate() {
+  TIniFile ini(kSettingsFile, *environment_.profile);
+  // The outer rectangle, applied as read: no check against the screen.
+  const int top = ini.ReadInt(kSection, "top", 10);
+  move(x(), top);
+  const int left = ini.ReadInt(kSection, "left", 10);
+  move(left, y());
+  const QSize frame = frameGeometry().size() - size();
+  const int width = ini.ReadInt(kSection, "width", 385);
+  resize(width - frame.width(), height());
+  const int height = ini.ReadInt(kSection, "height", 450);
+  resize(this->width(), height - frame.height());
+
+  // An empty "Dir" counts as none saved.
+  std::string dir = ini.ReadText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
+  if (dir.empty()) dir = DirectoryListBox1->CurrentFolder();
+  SystemDrives().Reload();
+  DriveComboBox1->SetDriveLetter(SystemDrives().DriveOf(dir));
+
+  try {
+    std::string saved = ini.ReadText(kSection, "Dir", environment_.programFolder);
+    if (saved.empty()) saved = environment_.programFolder;
+    DirectoryListBox1->ChangeFolder(saved);
+  } catch (const Exception&) {
+    // The saved folder is gone or cannot be entered: the program's own folder, without a word.
+    DirectoryListBox1->ChangeFolder(environment_.programFolder);
+  }
+
+  const QSignalBlocker modeBlocker(ComboBox1);
+  const QSignalBlocker kindBlocker(ComboBox2);
+  ComboBox1->setCurrentIndex(0);
+  ComboBox2->setCurrentIndex(0);
+}
+
+void TForm1::FormClose() {
+  TIniFile ini(kSettingsFile, *environment_.profile);
+  // A maximised window stores the maximised rectangle; a minimised one the one it had before.
+  const QRect bounds = isMinimized() ? normalGeometry() : frameGeometry();
+  ini.WriteInt(kSection, "top", bounds.top());
+  ini.WriteInt(kSection, "left", bounds.left());
+  ini.WriteInt(kSection, "width", bounds.width());
+  ini.WriteInt(kSection, "height", bounds.height());
+  ini.WriteText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A failed write is shown, and the close goes on: there is nothing the user could do instead.
+  GuardEvent([this] { FormClose(); });
+  event->accept();
+}
+
+void TForm1::DriveComboBox1Change() {
+  const std::string drive = DriveComboBox1->DriveLetter();
+  DirectoryListBox1->SetDriveLetter(drive);
+  FileListBox1->SetDriveLetter(drive);
+  FileListBox1->ApplyPath(DirectoryListBox1->CurrentFolder());
+  FileAllRead(*this);
+}
+
+void TForm1::DirectoryListBox1Change() { FileAllRead(*this); }
+
+void TForm1::ComboBox1Change() {
+  Label5->SetCaption("");
+  Label7->SetCaption("");
+  FileAllRead(*this);
+}
+
+void TForm1::FileListBox1Click() { SampleWrite(); }
+void TForm1::SpinEdit1Change() { SampleWrite(); }
+void TForm1::SpinEdit2Change() { SampleWrite(); }
+void TForm1::PageControl1Change() { SampleWrite(); }
+void TForm1::ComboBox2Change() { SampleWrite(); }
+
+void TForm1::PMBtnClick() {
+  // A batch blocks the window until it ends; the busy cursor says so.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  struct RestoreCursor {
+    ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+  } restore;
+  if (PageControl1->currentIndex() == 0) {
+    NumberChange(*this);
+  } else if (ComboBox2->currentIndex() != 0) {
+    UpperChange(*this);
+  } else {
+    LowerChange(*this);
+  }
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::SampleWrite() {
+  if (PageControl1->currentIndex() == 0) {
+    NumSampleWrite();
+  } else if (ComboBox2->currentIndex() != 0) {
+    UppSampleWrite();
+  } else {
+    LowSampleWrite();
+  }
+}
+
+int TForm1::FirstSelected() {
+  TFileListItems& items = FileListBox1->Items();
+  const int count = items.Count();
+  for (int i = 0; i < count; ++i) {
+    if (items.Selected(i)) return i;
+  }
+  return -1;
+}
+
+void TForm1::NumSampleWrite() {
+  PreviewFirstSelected([this](const std::string& name) {
+    return RenumberName(name, PositionText(), AmountText()).value_or("");
+  });
+}
+
+void TForm1::LowSampleWrite() { PreviewFirstSelected(LowerName); }
+
+void TForm1::UppSampleWrite() { PreviewFirstSelected(UpperName); }
+
+void TForm1::PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert) {
+  const int first = FirstSelected();
+  if (first < 0) return;  // nothing selected: both labels keep their texts
+  const std::string name = FileListBox1->Items().Text(first);
+  Label5->SetCaption(name);
+  Label5->adjustSize();
+  // Set only when the conversion succeeds: an error leaves the previous "after" text.
+  Label7->SetCaption(convert(name));
+  Label7->adjustSize();
+}
+
+ListMode TForm1::Mode() { return ComboBox1->currentIndex(); }
+std::string TForm1::PositionText() { return SpinEdit2->text().toStdString(); }
+std::string TForm1::AmountText() { return SpinEdit1->text().toStdString(); }
+BatchFileList& TForm1::FileList() { return *fileListAdapter_; }
+BatchFolderList& TForm1::FolderList() { return *folderListAdapter_; }
+
+}  // namespace ostrel

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "batch/batch_views.h"
+
+class QAction;
+class QMenu;
+
+namespace ostrel {
+
+class TDriveComboBox;
+class TDirectoryListBox;
+class TFileListBox;
+class TSpinEdit;
+class TLabel;
+class ProfileService;
+
+// A filled rectangle, as the section badges are drawn.
+class TShape : public QWidget {
+  Q_OBJECT
+public:
+  TShape(QWidget* parent, const QColor& fill, const QColor& outline);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QColor fill_;
+  QColor outline_;
+};
+
+// The convert button. Its access key (Alt+M) clicks it where the focus is, so a spin field being
+// edited keeps its text as typed; a mouse click takes the focus first, as any button does.
+class TButton : public QPushButton {
+  Q_OBJECT
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  bool event(QEvent* event) override;
+};
+
+// Where the window finds the program's folder and its settings; tests replace both.
+struct TForm1Environment {
+  std::string programFolder;  // ends in "/"
+  ProfileService* profile = nullptr;
+};
+
+std::string ProgramFolder();
+
+// The one window: browser controls on the left and right, the two settings pages, the preview
+// and the convert button, laid out in pixels below the menu bar.
+class TForm1 : public QMainWindow, public BatchWindow {
+  Q_OBJECT
+public:
+  explicit TForm1(TForm1Environment environment = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Controls, by the names the rest of the program uses.
+  TDriveComboBox* DriveComboBox1;
+  TDirectoryListBox* DirectoryListBox1;
+  QComboBox* ComboBox1;
+  TFileListBox* FileListBox1;
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  QFrame* Panel1;
+  TButton* PMBtn;
+  TLabel* Label1;
+  TLabel* Label2;
+  TShape* Shape1;
+  TLabel* Label3;
+  TSpinEdit* SpinEdit2;
+  TShape* Shape2;
+  TLabel* Label4;
+  TSpinEdit* SpinEdit1;
+  TShape* Shape4;
+  TLabel* Label11;
+  QComboBox* ComboBox2;
+  TShape* Shape3;
+  TLabel* Label6;
+  TLabel* Label9;
+  TLabel* Label5;
+  TLabel* Label8;
+  TLabel* Label10;
+  TLabel* Label7;
+  QMenu* File1;
+  QAction* Exit1;
+  QWidget* Client;  // the client area below the menu bar; every bound is relative to it
+
+  // Handlers.
+  void FormCreate();
+  void FormClose();
+  void DriveComboBox1Change();
+  void DirectoryListBox1Change();
+  void ComboBox1Change();
+  void FileListBox1Click();
+  void SpinEdit1Change();
+  void SpinEdit2Change();
+  void PageControl1Change();
+  void ComboBox2Change();
+  void PMBtnClick();
+  void Exit1Click();
+
+  void SampleWrite();
+  void NumSampleWrite();
+  void LowSampleWrite();
+  void UppSampleWrite();
+
+  // What the batches see.
+  ListMode Mode() override;
+  std::string PositionText() override;
+  std::string AmountText() override;
+  BatchFileList& FileList() override;
+  BatchFolderList& FolderList() override;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildControls();
+  void WireHandlers();
+  // The first selected item in list order, or -1.
+  int FirstSelected();
+  void PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert);
+
+  TForm1Environment environment_;
+  class FileListAdapter;
+  class FolderListAdapter;
+  std::unique_ptr<FileListAdapter> fileListAdapter_;
+  std::unique_ptr<FolderListAdapter> folderListAdapter_;
+};
+
+// The window the program runs; set before the window is built, as its creation handler reaches
+// the window through it.
+extern TForm1* Form1;
+
+}  // namespace ostrel
