@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 #include "batch/batches.h"
@@ -48,14 +49,24 @@ QFont WindowFont() {
 TLabel* MakeLabel(QWidget* parent, const char* caption, QRect bounds) {
   auto* label = new TLabel(parent);
   label->SetCaption(caption);
+  // The designed heights fit a 12-pixel bitmap font; a scalable face needs its full line height
+  // or the descenders are cut.
+  bounds.setHeight(std::max(bounds.height(), label->fontMetrics().height()));
+  bounds.moveTop(bounds.top() - (bounds.height() - 12) / 2);
   label->setGeometry(bounds);
   return label;
 }
 
-TLabel* MakeBadgeLabel(QWidget* parent, const char* caption, QRect bounds) {
-  auto* label = MakeLabel(parent, caption, bounds);
+// A section title: white text centred on its filled rectangle.
+TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const QColor& fill,
+                  TShape*& shape) {
+  shape = new TShape(parent, fill, fill);
+  shape->setGeometry(shapeBounds);
+  auto* label = new TLabel(parent);
+  label->SetCaption(caption);
+  label->setGeometry(shapeBounds);
+  label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return label;
 }
 
@@ -177,27 +188,21 @@ void TForm1::BuildControls() {
   PageControl1->addTab(TabSheet2, QStringLiteral("文字"));
   PageControl1->setCurrentIndex(0);
 
-  Shape1 = new TShape(TabSheet1, Qt::black, Qt::black);
-  Shape1->setGeometry(16, 14, 73, 19);
-  Label3 = MakeBadgeLabel(TabSheet1, "位置", QRect(16, 18, 73, 12));
+  Label3 = MakeBadge(TabSheet1, "位置", QRect(16, 14, 73, 19), Qt::black, Shape1);
   SpinEdit2 = new TSpinEdit(TabSheet1);
   SpinEdit2->setGeometry(96, 13, 81, 21);
   SpinEdit2->SetMinValue(1);
   SpinEdit2->SetMaxValue(20);
   SpinEdit2->setMaxLength(2);
   SpinEdit2->SetValue(1);
-  Shape2 = new TShape(TabSheet1, Qt::black, Qt::black);
-  Shape2->setGeometry(184, 14, 73, 19);
-  Label4 = MakeBadgeLabel(TabSheet1, "増減", QRect(184, 18, 73, 12));
+  Label4 = MakeBadge(TabSheet1, "増減", QRect(184, 14, 73, 19), Qt::black, Shape2);
   SpinEdit1 = new TSpinEdit(TabSheet1);
   SpinEdit1->setGeometry(264, 12, 81, 21);
   SpinEdit1->SetMinValue(0);
   SpinEdit1->SetMaxValue(0);
   SpinEdit1->SetValue(0);
 
-  Shape4 = new TShape(TabSheet2, Qt::black, Qt::black);
-  Shape4->setGeometry(16, 14, 73, 19);
-  Label11 = MakeBadgeLabel(TabSheet2, "種類", QRect(16, 18, 73, 12));
+  Label11 = MakeBadge(TabSheet2, "種類", QRect(16, 14, 73, 19), Qt::black, Shape4);
   ComboBox2 = new QComboBox(TabSheet2);
   ComboBox2->setGeometry(93, 13, 121, 20);
   ComboBox2->addItems({QStringLiteral("大文字→小文字"), QStringLiteral("小文字→大文字")});
@@ -208,9 +213,7 @@ void TForm1::BuildControls() {
   Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Panel1->setLineWidth(1);
   Panel1->setMidLineWidth(0);
-  Shape3 = new TShape(Panel1, Qt::gray, Qt::gray);
-  Shape3->setGeometry(16, 11, 73, 19);
-  Label6 = MakeBadgeLabel(Panel1, "サンプル", QRect(16, 15, 73, 12));
+  Label6 = MakeBadge(Panel1, "サンプル", QRect(16, 11, 73, 19), Qt::gray, Shape3);
   Label9 = MakeLabel(Panel1, "Before：", QRect(104, 16, 48, 12));
   Label5 = MakeLabel(Panel1, "", QRect(152, 16, 0, 12));
   Label8 = MakeLabel(Panel1, "▼", QRect(112, 32, 12, 12));
@@ -220,11 +223,13 @@ void TForm1::BuildControls() {
   PMBtn = new TButton(QStringLiteral("変換(&M)"), Client);
   PMBtn->setGeometry(184, 368, 185, 25);
 
-  Label1 = MakeLabel(Client, "Ostrel ver3.1", QRect(18, 367, 133, 16));
   QFont titleFont = font();
   titleFont.setPixelSize(16);
   titleFont.setBold(true);
+  Label1 = new TLabel(Client);
   Label1->setFont(titleFont);
+  Label1->SetCaption("Ostrel ver3.1");
+  Label1->setGeometry(18, 367 - 2, 133, std::max(16, Label1->fontMetrics().height()));
   Label1->setStyleSheet(QStringLiteral("color: navy;"));
   Label2 = MakeLabel(Client, "© Ostrel developers", QRect(10, 383, 145, 12));
   Label2->setStyleSheet(QStringLiteral("color: teal;"));
