@@ -59,7 +59,7 @@ void TDriveComboBox::SetDriveLetter(const std::string& drive) {
   } else if (const int entry = EntryOfDrive(drive); entry >= 0) {
     setCurrentIndex(entry);
   }
-  emit OnChange();
+  RaiseThrough([this] { emit OnChange(); });
 }
 
 void TDriveComboBox::FillDriveList() {
@@ -139,7 +139,7 @@ int TDriveComboBox::EntryOfDrive(const std::string& drive) const {
 void TDriveComboBox::Picked(int index) {
   GuardEvent([&] {
     SetDriveLetter(DriveOfEntry(index));
-    emit OnChange();
+    RaiseThrough([this] { emit OnChange(); });
   });
 }
 

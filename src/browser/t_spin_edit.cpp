@@ -88,7 +88,9 @@ void TTimerSpeedButton::SetGlyph(const QPixmap& glyph) {
   update();
 }
 
-void TTimerSpeedButton::Click() { emit clicked(false); }
+void TTimerSpeedButton::Click() {
+  RaiseThrough([this] { emit clicked(false); });
+}
 
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -194,8 +196,11 @@ TSpinButton::TSpinButton(QWidget* parent)
     button->SetRepeatAllowed(true);
     connect(button, &QAbstractButton::pressed, this, [this, button] { ButtonPressed(button); });
   }
-  connect(up_, &QAbstractButton::clicked, this, &TSpinButton::OnUpClick);
-  connect(down_, &QAbstractButton::clicked, this, &TSpinButton::OnDownClick);
+  // A step's error travels back to the click that made it, which stops its repeat timer.
+  connect(up_, &QAbstractButton::clicked, this,
+          Passing([this] { RaiseThrough([this] { emit OnUpClick(); }); }));
+  connect(down_, &QAbstractButton::clicked, this,
+          Passing([this] { RaiseThrough([this] { emit OnDownClick(); }); }));
   SetUpGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spinup.xpm")));
   SetDownGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spindown.xpm")));
   resize(kButtonWidth, kButtonCreationHeight);
@@ -267,8 +272,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setAcceptDrops(false);
   button_->setFocusPolicy(Qt::NoFocus);
   button_->SetFocusControl(this);
-  connect(button_, &TSpinButton::OnUpClick, this, &TSpinEdit::StepUp);
-  connect(button_, &TSpinButton::OnDownClick, this, &TSpinEdit::StepDown);
+  connect(button_, &TSpinButton::OnUpClick, this, Passing([this] { StepUp(); }));
+  connect(button_, &TSpinButton::OnDownClick, this, Passing([this] { StepDown(); }));
 }
 
 int TSpinEdit::Value() const { return ParseIntText(text().toStdString()).value_or(minValue_); }

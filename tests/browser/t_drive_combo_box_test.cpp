@@ -211,7 +211,8 @@ TEST_F(DriveSelectorTest, APickFiresOnceMoreAfterSettingTheDrive) {
 
   // A handler that raises ends the pick: the drive stays set, the second notice never comes.
   test::ReportedErrors reported;
-  QObject::connect(box.get(), &TDriveComboBox::OnChange, [] { throw EInOutError(21); });
+  QObject::connect(box.get(), &TDriveComboBox::OnChange, box.get(),
+                   Passing([] { throw EInOutError(21); }));
   changes.clear();
   QTest::keyClick(box.get(), Qt::Key_Up);
   EXPECT_EQ(changes, (Strings{"/media/usb"}));

@@ -419,8 +419,8 @@ TEST_F(SpinFieldTest, LeavingTheFieldClampsIntoTheLimits) {
 
 TEST_F(SpinFieldTest, ChangeHandlerErrors) {
   test::ReportedErrors reported;
-  QObject::connect(amount, &TSpinEdit::OnChange,
-                   [] { throw EConvertError("'' は整数ではありません"); });
+  QObject::connect(amount, &TSpinEdit::OnChange, amount,
+                   Passing([] { throw EConvertError("'' は整数ではありません"); }));
 
   // A change set by the program passes the error to its caller, with the text already changed.
   EXPECT_THROW(amount->SetValue(5), EConvertError);
@@ -501,8 +501,8 @@ TEST_F(SpinFieldTest, AHeldButtonRepeatsWhileOverIt) {
 
 TEST_F(SpinFieldTest, AClickThatRaisesStopsTheRepeat) {
   test::ReportedErrors reported;
-  QObject::connect(amount, &TSpinEdit::OnChange,
-                   [] { throw EConvertError("'' は整数ではありません"); });
+  QObject::connect(amount, &TSpinEdit::OnChange, amount,
+                   Passing([] { throw EConvertError("'' は整数ではありません"); }));
   TTimerSpeedButton* up = amount->Button()->UpButton();
   QTest::mousePress(up, Qt::LeftButton);
   Tick(up);
