@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "browser/listeners.h"
+#include "browser/t_file_list_box.h"
+#include "mainwindow/t_form1.h"
+#include "platform/code_page.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+
+// A window over a temporary settings folder and a temporary "program folder", with the error box
+// replaced by a list of the messages it would have shown.
+class FormTest : public ::testing::Test {
+protected:
+  FormTest() {
+    SetActiveCodePage(Utf8CodePage());
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    dir.MakeFolder("program");
+  }
+  ~FormTest() override {
+    window.reset();
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+  std::string SettingsFile() const { return dir / "config/videvu.ini"; }
+  void WriteSettings(const std::string& text) {
+    dir.MakeFolder("config");
+    dir.MakeFile("config/videvu.ini", text);
+  }
+
+  TForm1& Open() {
+    TForm1Environment environment;
+    environment.programFolder = dir / "program/";
+    window = std::make_unique<TForm1>(environment);
+    return *window;
+  }
+  TForm1& Show() {
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+
+  // The centre of entry row of a list, in its viewport.
+  template <class List>
+  static QPoint Row(List* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).center();
+  }
+  int FileRow(const std::string& name) {
+    auto& items = window->FileListBox1->Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      if (items.Text(i) == name) return i;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return -1;
+  }
+  void ClickFile(const std::string& name, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(window->FileListBox1->viewport(), Qt::LeftButton, modifiers,
+                      Row(window->FileListBox1, FileRow(name)));
+  }
+
+  TempDir dir;
+  ReportedErrors errors;
+  std::unique_ptr<TForm1> window;
+};
+
+}  // namespace ostrel::test

@@ -1,0 +1,58 @@
+#include <QCloseEvent>
+
+#include "browser/t_directory_list_box.h"
+#include "form_fixture.h"
+#include "support/faults.h"
+
+namespace ostrel {
+namespace {
+
+using test::FormTest;
+using test::ReadFile;
+
+TEST_F(FormTest, WithoutSettingsTheWindowOpensAtTenTenAndWritesKeysInOrder) {
+  TForm1& form = Open();
+  EXPECT_EQ(form.frameGeometry(), QRect(10, 10, 385, 450));
+  EXPECT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "program");
+  EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+  form.close();
+  EXPECT_EQ(ReadFile(SettingsFile()),
+            "[videvu]\ntop=10\nleft=10\nwidth=385\nheight=450\nDir=" + (dir / "program") + "\n");
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(FormTest, BoundsAreReadByTheIntegerRule) {
+  WriteSettings("[videvu]\ntop=0x20\nleft=-5\nwidth=abc\nheight=$1F4\n");
+  TForm1& form = Open();
+  EXPECT_EQ(form.frameGeometry(), QRect(-5, 32, 385, 500));
+}
+
+TEST_F(FormTest, AMissingOrEmptySavedFolderFallsBackToTheProgramFolderSilently) {
+  for (const std::string& saved : {dir / "deleted", std::string()}) {
+    WriteSettings("[videvu]\nDir=" + saved + "\n");
+    TForm1& opened = Open();
+    EXPECT_EQ(opened.DirectoryListBox1->CurrentFolder(), dir / "program") << saved;
+    EXPECT_EQ(opened.ComboBox1->currentIndex(), 0);
+    window.reset();
+  }
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(FormTest, UnwritableSettingsAreReportedAndTheOldFileStays) {
+  WriteSettings("[videvu]\ntop=1\n");
+  TForm1& form = Open();
+  const std::string folder = dir / "config";
+  if (test::Shell("chattr +i '" + folder + "' 2>/dev/null") != 0) {
+    GTEST_SKIP() << "chattr +i is not permitted here";
+  }
+  form.close();
+  test::Shell("chattr -i '" + folder + "'");
+  ASSERT_EQ(errors.Messages().size(), 1u);
+  EXPECT_EQ(errors.Messages()[0], "videvu.ini に書き込めません");
+  EXPECT_EQ(ReadFile(SettingsFile()), "[videvu]\ntop=1\n");
+  EXPECT_FALSE(form.isVisible());  // the close went on
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,230 @@
+#include "mainwindow/t_form1.h"
+
+#include <QMenuBar>
+#include <QTabBar>
+
+#include "browser/t_directory_list_box.h"
+#include "browser/t_drive_combo_box.h"
+#include "browser/t_spin_edit.h"
+#include "form_fixture.h"
+#include "mainwindow/t_label.h"
+#include "support/faults.h"
+
+namespace ostrel {
+namespace {
+
+using test::FormTest;
+using test::ListFolder;
+using test::ReadFile;
+
+std::vector<std::string> Names(TForm1& form) {
+  std::vector<std::string> names;
+  auto& items = form.FileListBox1->Items();
+  for (int i = 0; i < items.Count(); ++i) names.push_back(items.Text(i));
+  return names;
+}
+
+void TypeInto(TSpinEdit* field, const QString& text) {
+  // Tab order reaches the field with its text selected, so typing replaces it.
+  field->setFocus(Qt::TabFocusReason);
+  field->selectAll();
+  QTest::keyClicks(field, text);
+}
+
+TEST_F(FormTest, LayoutNamesBoundsAndCaptions) {
+  TForm1& form = Open();
+  Show();
+  struct Row {
+    QWidget* control;
+    QRect bounds;
+  };
+  const Row rows[] = {
+      {form.DriveComboBox1, {8, 8, 177, 18}}, {form.DirectoryListBox1, {8, 32, 177, 153}},
+      {form.ComboBox1, {192, 8, 177, 20}},    {form.FileListBox1, {192, 32, 177, 153}},
+      {form.PageControl1, {8, 192, 361, 73}}, {form.Panel1, {8, 275, 361, 77}},
+      {form.PMBtn, {184, 368, 185, 25}},      {form.SpinEdit2, {96, 13, 81, 21}},
+      {form.SpinEdit1, {264, 12, 81, 21}},    {form.ComboBox2, {93, 13, 121, 20}},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
+  EXPECT_EQ(form.Client->geometry().topLeft(), QPoint(0, form.menuBar()->height()));
+  EXPECT_EQ(form.windowTitle(), "Ostrel");
+  EXPECT_EQ(form.PMBtn->text(), "変換(&M)");
+  EXPECT_EQ(form.Label1->Caption(), "Ostrel ver3.1");
+  EXPECT_EQ(form.Label9->Caption(), "Before：");
+  EXPECT_EQ(form.Label10->Caption(), "After  ：");
+  EXPECT_EQ(form.PageControl1->tabText(0), "数値");
+  EXPECT_EQ(form.PageControl1->tabText(1), "文字");
+  EXPECT_EQ(form.ComboBox1->currentText(), "File");
+  EXPECT_EQ(form.ComboBox2->currentText(), "大文字→小文字");
+  EXPECT_EQ(form.SpinEdit2->text(), "1");
+  EXPECT_EQ(form.SpinEdit2->maxLength(), 2);
+  EXPECT_EQ(form.SpinEdit1->text(), "0");
+  EXPECT_EQ(QApplication::focusWidget(), form.FileListBox1);
+
+  // Resizing keeps every control in its place.
+  form.resize(600, 700);
+  for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
+}
+
+TEST_F(FormTest, AccessKeyRuleOfLabels) {
+  EXPECT_EQ(AccessKeyHtml("a&&b.txt"), "a&amp;b.txt");
+  EXPECT_EQ(AccessKeyHtml("&File"), "<u>F</u>ile");
+  EXPECT_EQ(AccessKeyHtml("x<y>&"), "x&lt;y&gt;");
+}
+
+TEST_F(FormTest, TypicalRenumberingStepByStep) {
+  dir.MakeFolder("photos/2004");
+  for (const char* name : {"IMG_001.JPG", "IMG_002.JPG", "IMG_010.JPG", "notes.txt"}) {
+    dir.MakeFile(std::string("photos/2004/") + name, name);
+  }
+  WriteSettings("[videvu]\nDir=" + (dir / "photos") + "\n");
+  TForm1& form = Open();
+  Show();
+  EXPECT_EQ(form.DriveComboBox1->DriveLetter(), "/");
+  EXPECT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "photos");
+
+  // The folder: a double-click on the sub-folder's entry.
+  auto* folders = form.DirectoryListBox1;
+  int sub = -1;
+  for (int i = 0; i < folders->Count(); ++i) {
+    if (folders->Text(i) == "2004") sub = i;
+  }
+  ASSERT_GE(sub, 0);
+  QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, Row(folders, sub));
+  EXPECT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "photos/2004");
+  EXPECT_EQ(Names(form),
+            (std::vector<std::string>{"IMG_001.JPG", "IMG_002.JPG", "IMG_010.JPG", "notes.txt"}));
+
+  // The selection: the preview shows the first selected name.
+  ClickFile("IMG_002.JPG");
+  ClickFile("IMG_010.JPG", Qt::ControlModifier);
+  ClickFile("notes.txt", Qt::ControlModifier);
+  EXPECT_EQ(form.Label5->Caption(), "IMG_002.JPG");
+  EXPECT_EQ(form.Label7->Caption(), "IMG_002.JPG");  // amount 0
+
+  // Position and amount, typed: every keystroke re-runs the preview.
+  TypeInto(form.SpinEdit1, "-1");
+  EXPECT_EQ(form.Label7->Caption(), "IMG_001.JPG");
+  // The lone "-" on the way was no integer, and the error box said so.
+  EXPECT_EQ(errors.Messages(), std::vector<std::string>{"'-' は整数ではありません"});
+  TypeInto(form.SpinEdit2, "2");
+  EXPECT_EQ(form.Label7->Caption(), "");  // no second number
+  TypeInto(form.SpinEdit2, "1");
+  TypeInto(form.SpinEdit1, "5");
+  EXPECT_EQ(form.Label7->Caption(), "IMG_007.JPG");
+
+  // Convert with the mouse.
+  QTest::mouseClick(form.PMBtn, Qt::LeftButton);
+  EXPECT_EQ(ListFolder(dir / "photos/2004/temp"), "IMG_007.JPG IMG_015.JPG");
+  EXPECT_EQ(ReadFile(dir / "photos/2004/temp/IMG_015.JPG"), "IMG_010.JPG");
+  EXPECT_EQ(form.Label5->Caption(), "IMG_002.JPG");  // the preview stays
+  // The folder list shows "temp" now; the item list is refilled, nothing selected.
+  bool tempShown = false;
+  for (int i = 0; i < folders->Count(); ++i) tempShown |= folders->Text(i) == "temp";
+  EXPECT_TRUE(tempShown);
+  EXPECT_EQ(form.FileListBox1->SelectedName(), "");
+  EXPECT_EQ(errors.Messages().size(), 1u);
+}
+
+TEST_F(FormTest, CaseConversionOnTheCharactersPage) {
+  dir.MakeFolder("work");
+  dir.MakeFile("work/IMG_0001.JPG", "photo");
+  dir.MakeFile("work/Other.TXT", "other");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  ClickFile("IMG_0001.JPG");
+  EXPECT_EQ(form.Label7->Caption(), "IMG_0001.JPG");
+
+  QTabBar* tabs = form.PageControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(form.Label7->Caption(), "img_0001.jpg");
+
+  form.ComboBox2->setFocus();
+  QTest::keyClick(form.ComboBox2, Qt::Key_Down);
+  EXPECT_EQ(form.ComboBox2->currentIndex(), 1);
+  EXPECT_EQ(form.Label7->Caption(), "IMG_0001.JPG");
+  QTest::keyClick(form.ComboBox2, Qt::Key_Up);
+  EXPECT_EQ(form.Label7->Caption(), "img_0001.jpg");
+
+  QTest::mouseClick(form.PMBtn, Qt::LeftButton);
+  EXPECT_EQ(ListFolder(dir / "work"), "Other.TXT img_0001.jpg");
+  EXPECT_EQ(Names(form), (std::vector<std::string>{"img_0001.jpg", "Other.TXT"}));
+}
+
+TEST_F(FormTest, ModeSwitchEmptiesThePreviewAndListsSubFolders) {
+  dir.MakeFolder("work/sub1");
+  dir.MakeFolder("work/.hidden");
+  dir.MakeFile("work/a1.txt");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  ClickFile("a1.txt");
+  EXPECT_EQ(form.Label5->Caption(), "a1.txt");
+  form.ComboBox1->setFocus();
+  QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(form.Label5->Caption(), "");
+  EXPECT_EQ(form.Label7->Caption(), "");
+  EXPECT_EQ(Names(form), (std::vector<std::string>{".hidden", "sub1"}));
+  QTest::keyClick(form.ComboBox1, Qt::Key_Up);
+  EXPECT_EQ(Names(form), std::vector<std::string>{"a1.txt"});
+}
+
+TEST_F(FormTest, EmptiedPositionShowsTheErrorAndKeepsTheAfterText) {
+  dir.MakeFolder("work");
+  dir.MakeFile("work/img5.jpg");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  ClickFile("img5.jpg");
+  TypeInto(form.SpinEdit1, "1");
+  EXPECT_EQ(form.Label7->Caption(), "img6.jpg");
+  form.SpinEdit2->setFocus(Qt::MouseFocusReason);
+  form.SpinEdit2->end(false);
+  QTest::keyClick(form.SpinEdit2, Qt::Key_Backspace);
+  ASSERT_EQ(errors.Messages().size(), 1u);
+  EXPECT_EQ(errors.Messages()[0], "'' は整数ではありません");
+  EXPECT_EQ(form.Label5->Caption(), "img5.jpg");
+  EXPECT_EQ(form.Label7->Caption(), "img6.jpg");
+  // The program goes on: typing a position again previews again.
+  QTest::keyClick(form.SpinEdit2, Qt::Key_2);
+  EXPECT_EQ(form.Label7->Caption(), "");
+}
+
+TEST_F(FormTest, AltMUsesTheTextsAsTheyStandTheMouseClampsFirst) {
+  dir.MakeFolder("work");
+  dir.MakeFile("work/img5.jpg", "five");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  ClickFile("img5.jpg");
+  TypeInto(form.SpinEdit2, "0");  // the preview already reports the position
+  ASSERT_EQ(errors.Messages().size(), 1u);
+
+  QTest::keyClick(form.SpinEdit2, Qt::Key_M, Qt::AltModifier);
+  ASSERT_EQ(errors.Messages().size(), 2u);
+  EXPECT_EQ(errors.Messages()[1], "リストのインデックスが範囲を超えています (-1)");
+  EXPECT_EQ(form.SpinEdit2->text(), "0");
+  EXPECT_EQ(QApplication::focusWidget(), form.SpinEdit2);
+  EXPECT_EQ(ListFolder(dir / "work/temp"), "");  // temp made, nothing copied
+
+  ClickFile("img5.jpg");
+  form.SpinEdit2->setFocus();
+  QTest::mouseClick(form.PMBtn, Qt::LeftButton);  // takes the focus: 0 becomes 1 first
+  EXPECT_EQ(form.SpinEdit2->text(), "1");
+  EXPECT_EQ(ListFolder(dir / "work/temp"), "img5.jpg");
+}
+
+TEST_F(FormTest, MenuExitClosesAndSavesTheSettings) {
+  dir.MakeFolder("work");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  form.Exit1->trigger();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_NE(ReadFile(SettingsFile()).find("Dir=" + (dir / "work") + "\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel
