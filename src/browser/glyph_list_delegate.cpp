@@ -20,7 +20,8 @@ void GlyphListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QPixmap glyph = index.data(Qt::DecorationRole).value<QPixmap>();
   if (!glyph.isNull()) {
     const int x = rect.left() + index.data(GlyphOffsetRole).toInt();
-    const int y = (rect.top() + rect.bottom() - glyph.height()) / 2;
+    // Centred as (top + bottom - height) / 2 with an exclusive bottom; Qt's bottom() is inclusive.
+    const int y = (rect.top() + rect.bottom() + 1 - glyph.height()) / 2;
     painter->drawPixmap(x, y, glyph);
   }
   const int textX = rect.left() + index.data(TextOffsetRole).toInt();

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "browser/listeners.h"
+#include "support/listeners.h"
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
 

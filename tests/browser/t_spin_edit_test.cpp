@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "browser/listeners.h"
+#include "support/listeners.h"
 
 namespace ostrel {
 namespace {

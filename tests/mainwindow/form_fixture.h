@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/listeners.h"
+#include "support/listeners.h"
 #include "browser/t_file_list_box.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
