@@ -306,27 +306,18 @@ TEST(BatchFaults, CaseOnlyRenamesOnAFatVolume) {
   SetActiveCodePage(Utf8CodePage());
   TempDir dir;
   dir.MakeFolder("fat");
-  if (test::Shell("mkfs.vfat -C '" + (dir / "fat.img") + "' 2048 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "mkfs.vfat is not available";
-  }
   test::ChildOptions options;
   options.ownMountNamespace = true;
   OSTREL_EXPECT_CHILD(options, [&] {
     const std::string fat = dir / "fat";
-    if (test::Shell("fusefat -o rw+ '" + (dir / "fat.img") + "' '" + fat + "' >/dev/null 2>&1")) {
-      test::SkipChild("cannot mount a FAT image with fusefat");
-    }
+    test::FatVolume volume(dir / "fat.img", fat);
     test::WriteFile(fat + "/IMG_0001.JPG", "photo");
     test::WriteFile(fat + "/Mixed.Txt", "text");
-    {
-      FakeWindow window(fat);
-      window.files.Select({"IMG_0001.JPG", "Mixed.Txt"});
-      EXPECT_EQ(RunBatch(LowerChange, window), "");
-      EXPECT_EQ(window.files.Names(), (Names{"img_0001.jpg", "mixed.txt"}));
-      EXPECT_EQ(ReadFile(fat + "/img_0001.jpg"), "photo");
-    }
-    ASSERT_EQ(::chdir("/"), 0);
-    test::Shell("fusermount -u '" + fat + "'");
+    FakeWindow window(fat);
+    window.files.Select({"IMG_0001.JPG", "Mixed.Txt"});
+    EXPECT_EQ(RunBatch(LowerChange, window), "");
+    EXPECT_EQ(window.files.Names(), (Names{"img_0001.jpg", "mixed.txt"}));
+    EXPECT_EQ(ReadFile(fat + "/img_0001.jpg"), "photo");
   });
 }
 

@@ -190,17 +190,11 @@ TEST(FileFaults, PermissionDeniedForAnotherUser) {
 TEST(FileFaults, CaseOnlyRenameOnACaseInsensitiveVolume) {
   TempDir dir;
   dir.MakeFolder("fat");
-  if (test::Shell("mkfs.vfat -C '" + (dir / "fat.img") + "' 2048 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "mkfs.vfat is not available";
-  }
   test::ChildOptions options;
   options.ownMountNamespace = true;
   OSTREL_EXPECT_CHILD(options, [&] {
-    if (test::Shell("fusefat -o rw+ '" + (dir / "fat.img") + "' '" + (dir / "fat") +
-                    "' >/dev/null 2>&1") != 0) {
-      test::SkipChild("cannot mount a FAT image with fusefat");
-    }
     const std::string fat = dir / "fat";
+    test::FatVolume volume(dir / "fat.img", fat);
     test::WriteFile(fat + "/A.JPG", "upper");
     test::WriteFile(fat + "/B.JPG", "other");
     test::WriteFile(fat + "/c.jpg", "lower");
@@ -211,8 +205,6 @@ TEST(FileFaults, CaseOnlyRenameOnACaseInsensitiveVolume) {
     EXPECT_EQ(ListFolder(fat), "B.JPG a.jpg c.jpg");
     EXPECT_EQ(ReadFile(fat + "/a.jpg"), "upper");
     EXPECT_EQ(ReadFile(fat + "/c.jpg"), "lower");
-    ASSERT_EQ(::chdir("/"), 0);
-    test::Shell("fusermount -u '" + fat + "'");
   });
 }
 

@@ -66,6 +66,20 @@ bool RemountReadOnly(const std::string& folder) {
          mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+FatVolume::FatVolume(const std::string& image, const std::string& folder) : folder_(folder) {
+  if (Shell("mkfs.vfat -C '" + image + "' 2048 >/dev/null 2>&1") != 0) {
+    SkipChild("mkfs.vfat is not available");
+  }
+  if (Shell("fusefat -o rw+ '" + image + "' '" + folder + "' >/dev/null 2>&1") != 0) {
+    SkipChild("cannot mount a FAT image with fusefat");
+  }
+}
+
+FatVolume::~FatVolume() {
+  if (chdir("/") != 0) return;
+  Shell("fusermount -u '" + folder_ + "'");
+}
+
 int Shell(const std::string& commandLine) {
   std::fflush(nullptr);
   const int status = std::system(commandLine.c_str());

@@ -24,6 +24,20 @@ ChildOutcome RunInChild(const ChildOptions& options, const std::function<void()>
 bool MountTmpfs(const std::string& folder, const std::string& options);
 bool RemountReadOnly(const std::string& folder);
 
+// Inside a child with its own mount namespace: a fresh FAT image mounted at folder through
+// fusefat (the kernel here has no vfat), unmounted again at the end. Skips the child when either
+// tool is missing or not permitted.
+class FatVolume {
+public:
+  FatVolume(const std::string& image, const std::string& folder);
+  ~FatVolume();
+  FatVolume(const FatVolume&) = delete;
+  FatVolume& operator=(const FatVolume&) = delete;
+
+private:
+  std::string folder_;
+};
+
 // Runs a shell command line, returning its exit status.
 int Shell(const std::string& commandLine);
 
