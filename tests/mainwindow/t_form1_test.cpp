@@ -221,7 +221,9 @@ TEST_F(FormTest, MenuExitClosesAndSavesTheSettings) {
   WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
   TForm1& form = Open();
   Show();
-  form.Exit1->trigger();
+  QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(form.File1->isVisible());
+  QTest::keyClick(form.File1, Qt::Key_X);
   EXPECT_FALSE(form.isVisible());
   EXPECT_NE(ReadFile(SettingsFile()).find("Dir=" + (dir / "work") + "\n"), std::string::npos);
 }
