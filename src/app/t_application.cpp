@@ -20,6 +20,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const Exception& error) {
     ReportError(error);
     return true;
+  } catch (const std::exception& error) {
+    // Not one of ours (a library's): still the user's to read, never the end of the program.
+    ReportError(Exception(error.what()));
+    return true;
   }
 }
 

@@ -15,9 +15,11 @@ std::string InOutErrorText(int code) {
     case 100: return "ファイルの末尾以降を読み込みました";
     case 101: return "ディスクがいっぱいです";
     case 106: return "入力値が数値ではありません";
-    default: return "I/O エラー (" + std::to_string(code) + ")";
+    default: return OtherInOutErrorText(code);
   }
 }
+
+std::string OtherInOutErrorText(int code) { return "I/O エラー (" + std::to_string(code) + ")"; }
 
 std::string NotAnIntegerMessage(const std::string& text) {
   return "'" + text + "' は整数ではありません";

@@ -47,12 +47,12 @@ public:
 class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);
-  // Several failures at once, each already named with its reason; the code is 0 then.
+  // A text of its own: several failures at once (code 0), or a code the table does not name.
+  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
   static EInOutError WithMessage(std::string message);
   int ErrorCode() const noexcept { return code_; }
 
 private:
-  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
   int code_;
 };
 
@@ -61,6 +61,8 @@ std::string ListIndexMessage(long long index);
 
 // The text the user sees for an I/O error code.
 std::string InOutErrorText(int code);
+// "I/O エラー (%d)": the text of any code without a text of its own.
+std::string OtherInOutErrorText(int code);
 
 // "'%s' は整数ではありません" with the text exactly as given.
 std::string NotAnIntegerMessage(const std::string& text);

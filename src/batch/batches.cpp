@@ -19,7 +19,7 @@ namespace {
 class FailureReport {
 public:
   void Add(const std::string& name, const PlatformResult& result) {
-    if (!result.ok) failures_.push_back(name + ": " + InOutErrorText(result.code));
+    if (!result.ok) failures_.push_back(name + ": " + result.Text());
   }
 
   // Raised only after both lists were refreshed, so the user sees the result and the reasons.

@@ -56,7 +56,7 @@ std::string ReadCurrentDir() {
 
 void ChangeCurrentDir(const std::string& path) {
   const PlatformResult result = EnterFolder(path);
-  if (!result) throw EInOutError(result.code);
+  if (!result) throw EInOutError(result.code, result.Text());
 }
 
 SplitPath SplitPathText(const std::string& text) {

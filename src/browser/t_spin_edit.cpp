@@ -438,6 +438,8 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void TSpinEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  // The window coming back to the front returns the focus without entering the field anew.
+  if (event->reason() == Qt::ActiveWindowFocusReason) return;
   // A left press on the field that brought the focus puts the caret where it was pressed right
   // after this, which clears the selection again; every other way in selects the whole text.
   if (autoSelect_) selectAll();
@@ -445,8 +447,12 @@ void TSpinEdit::focusInEvent(QFocusEvent* event) {
 
 void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  // Opening our own context menu does not leave the field.
-  if (event->reason() == Qt::PopupFocusReason) return;
+  // Opening our own context menu does not leave the field, and neither does the window losing the
+  // front to another one (the error box among them): the field keeps its text as typed, so the
+  // convert button's access key still sees it.
+  if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+    return;
+  }
   GuardEvent([this] { ClampOnExit(); });
 }
 

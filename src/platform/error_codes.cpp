@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "base/errors.h"
+
 namespace ostrel {
 
 int ErrorCodeFromErrno(int errnoValue) {
@@ -25,8 +27,22 @@ int ErrorCodeFromErrno(int errnoValue) {
   }
 }
 
+bool ErrnoHasCode(int errnoValue) {
+  const int code = ErrorCodeFromErrno(errnoValue);
+  return code != errnoValue || errnoValue == ENOENT;
+}
+
 PlatformResult PlatformResult::FromErrno(int errnoValue) {
-  return {false, ErrorCodeFromErrno(errnoValue)};
+  PlatformResult result;
+  result.ok = false;
+  result.code = ErrorCodeFromErrno(errnoValue);
+  result.unnamed = !ErrnoHasCode(errnoValue);
+  return result;
+}
+
+std::string PlatformResult::Text() const {
+  const std::string reason = unnamed ? OtherInOutErrorText(code) : InOutErrorText(code);
+  return note.empty() ? reason : reason + " (" + note + ")";
 }
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace ostrel {
 
 // The platform answers like the Windows calls it stands in for: a success flag and, on failure,
@@ -7,15 +9,23 @@ namespace ostrel {
 struct PlatformResult {
   bool ok = true;
   int code = 0;
+  // An errno the table does not name stands for itself, and its number may equal a code the table
+  // gives a text (ENETUNREACH is 101, "disk full"'s code): such a code is shown as a plain number.
+  bool unnamed = false;
+  // Something the user must know beyond the reason, such as where an item was left.
+  std::string note;
 
   static PlatformResult Success() { return {}; }
   static PlatformResult FromErrno(int errnoValue);
   explicit operator bool() const { return ok; }
+  // What the user is told: the code's own text, or "I/O エラー (n)", and the note.
+  std::string Text() const;
 };
 
 // ENOENT -> 2; ENOTDIR, ENAMETOOLONG, ELOOP, EINVAL -> 3; EMFILE, ENFILE -> 4;
 // EACCES, EPERM, EROFS -> 5; ENOSPC, EDQUOT -> 101; ENOMEDIUM, ENXIO, EIO -> 21;
 // any other errno stands for itself.
 int ErrorCodeFromErrno(int errnoValue);
+bool ErrnoHasCode(int errnoValue);
 
 }  // namespace ostrel

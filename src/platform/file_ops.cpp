@@ -73,7 +73,8 @@ bool CopyContents(int in, int out, off_t size) {
     if (n > 0) {
       copied += n;
     } else if (n == 0) {
-      break;  // the file shrank while we copied; take what is there
+      // Some file systems stop early; the plain loop below tells a real end of the file.
+      useCopyRange = false;
     } else if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
       useCopyRange = false;
     } else if (errno != EINTR) {
@@ -171,9 +172,13 @@ PlatformResult CopyFileReplacing(const std::string& source, const std::string& t
 
   int failure = 0;
   if (!CopyContents(in.get(), out.get(), st.st_size)) failure = errno;
-  if (!failure && ::fchmod(out.get(), st.st_mode & 07777) != 0) failure = errno;
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (!failure && ::futimens(out.get(), times) != 0) failure = errno;
+  // Mode bits and times are kept where the volume allows it; a FAT or CIFS mount that refuses
+  // them still gets the copy, as cp -p gives it.
+  if (!failure) {
+    (void)::fchmod(out.get(), st.st_mode & 07777);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    (void)::futimens(out.get(), times);
+  }
   if (out.Close() != 0 && !failure) failure = errno;
   if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
   if (failure) {
@@ -203,8 +208,11 @@ PlatformResult MoveFileNoReplace(const std::string& source, const std::string& t
   if (Rename(source, temporary) != 0) return PlatformResult::FromErrno(errno);
   if (Rename(temporary, target) != 0) {
     const int failure = errno;
-    ::rename(temporary.c_str(), source.c_str());  // put it back under its old name
-    return PlatformResult::FromErrno(failure);
+    // Put it back under its old name; should even that fail, the item must not hide under the
+    // temporary name, which is shown as where it is now.
+    PlatformResult result = PlatformResult::FromErrno(failure);
+    if (Rename(temporary, source) != 0) result.note = "いまの名前は " + NameOf(temporary);
+    return result;
   }
   return PlatformResult::Success();
 }

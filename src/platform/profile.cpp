@@ -112,7 +112,8 @@ bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   text = buffer.str();
-  return true;
+  // A read that broke off must not be written back: the rest of the file would be lost.
+  return !in.bad() && !buffer.bad();
 }
 
 // Written to a new file beside the old one and renamed over it, so a crash or a full disk never

@@ -39,7 +39,7 @@ std::string Unescape(std::string_view field) {
   std::string out;
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() + 1 &&
+    if (field[i] == '\\' && i + 3 < field.size() &&
         std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                     field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
                     [](char c) { return c >= '0' && c <= '7'; })) {
@@ -154,10 +154,12 @@ std::vector<Volume> LinuxVolumeSource::Volumes() const {
 
   // Labels: each /dev/disk/by-label entry is a link to the device it names.
   std::map<std::string, std::string> labelOfDevice;
+  // Advanced with an error code: a range-for would throw on a failed step.
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(devRoot_ + "/dev/disk/by-label", error)) {
-    labelOfDevice[ResolvedPath(entry.path().string())] =
-        UnescapeLabel(entry.path().filename().string());
+  for (fs::directory_iterator it(devRoot_ + "/dev/disk/by-label", error), end; !error && it != end;
+       it.increment(error)) {
+    labelOfDevice[ResolvedPath(it->path().string())] =
+        UnescapeLabel(it->path().filename().string());
   }
 
   for (auto& volume : volumes) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "support/listeners.h"
 #include "platform/code_page.h"
+#include "support/listeners.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

@@ -417,6 +417,20 @@ TEST_F(SpinFieldTest, LeavingTheFieldClampsIntoTheLimits) {
   }
 }
 
+TEST_F(SpinFieldTest, TheWindowLosingTheFrontIsNoExit) {
+  // The error box taking the front must leave "0" in place for the convert button's access key.
+  position->setFocus(Qt::TabFocusReason);
+  Show(position, "0");
+  QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(position, &out);
+  EXPECT_EQ(position->text(), "0");
+  position->setCursorPosition(1);
+  QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(position, &back);
+  EXPECT_FALSE(position->hasSelectedText());
+  EXPECT_EQ(ChangesOf(position), Texts{});
+}
+
 TEST_F(SpinFieldTest, ChangeHandlerErrors) {
   test::ReportedErrors reported;
   QObject::connect(amount, &TSpinEdit::OnChange, amount,

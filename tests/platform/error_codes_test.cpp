@@ -30,11 +30,17 @@ TEST(ErrorCodes, ErrnoMapsToTheTextUsersSee) {
       {ENOMEDIUM, "I/O エラー (21)"},
       {EIO, "I/O エラー (21)"},
       {EBUSY, "I/O エラー (16)"},
+      // Numbers that the table gives a text of their own are still shown as numbers.
+      {ESRCH, "I/O エラー (3)"},
+      {EINTR, "I/O エラー (4)"},
+      {ENETDOWN, "I/O エラー (100)"},
+      {ENETUNREACH, "I/O エラー (101)"},
+      {EISCONN, "I/O エラー (106)"},
   };
   for (const auto& row : rows) {
     const auto result = PlatformResult::FromErrno(row.errnoValue);
     EXPECT_FALSE(result.ok);
-    EXPECT_STREQ(EInOutError(result.code).what(), row.text) << row.errnoValue;
+    EXPECT_EQ(result.Text(), row.text) << row.errnoValue;
   }
   EXPECT_EQ(EInOutError(106).ErrorCode(), 106);
   EXPECT_STREQ(EInOutError(100).what(), "ファイルの末尾以降を読み込みました");

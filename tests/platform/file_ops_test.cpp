@@ -20,9 +20,7 @@ using test::ListFolder;
 using test::ReadFile;
 using test::TempDir;
 
-std::string Reason(const PlatformResult& result) {
-  return result.ok ? "ok" : EInOutError(result.code).Message();
-}
+std::string Reason(const PlatformResult& result) { return result.ok ? "ok" : result.Text(); }
 
 struct stat Stat(const std::string& path) {
   struct stat st {};
@@ -205,6 +203,11 @@ TEST(FileFaults, CaseOnlyRenameOnACaseInsensitiveVolume) {
     EXPECT_EQ(ListFolder(fat), "B.JPG a.jpg c.jpg");
     EXPECT_EQ(ReadFile(fat + "/a.jpg"), "upper");
     EXPECT_EQ(ReadFile(fat + "/c.jpg"), "lower");
+    // FAT keeps no mode bits of ours: the copy is made all the same.
+    test::WriteFile(dir / "setuid1.bin", "bits");
+    ASSERT_EQ(::chmod((dir / "setuid1.bin").c_str(), 04755), 0);
+    EXPECT_EQ(Reason(CopyFileReplacing(dir / "setuid1.bin", fat + "/setuid2.bin")), "ok");
+    EXPECT_EQ(ReadFile(fat + "/setuid2.bin"), "bits");
   });
 }
 
