@@ -33,7 +33,9 @@ bool IsExecutableName(const std::string& name) {
 
 bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive) {
   if (caseSensitive) return a == b;
-  return UserCollator(NameCollator::Case::Respect).Equal(LowerName(a), LowerName(b));
+  // Exact after lower-casing: a collator would also call "img01" and "img1" (numbers by value)
+  // or names that differ by an ignorable character the same, and two folders would pass for one.
+  return LowerName(a) == LowerName(b);
 }
 
 std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,

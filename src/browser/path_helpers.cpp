@@ -82,7 +82,10 @@ SplitPath SplitPathText(const std::string& text) {
   }
   if (!split.dir.empty()) ChangeCurrentDir(split.dir);
 
-  if (!split.file.empty() && !HasWildcard(split.file)) {
+  // Linux lets a folder be named "*" or "a?b": a name that is a folder is taken as one before it
+  // is ever read as a pattern, or such a folder could not be shown and its parent's files would
+  // be listed (and converted) in its place.
+  if (!split.file.empty() && (!HasWildcard(split.file) || FolderExists(split.file))) {
     unsigned attributes = 0;
     const bool isFile =
         QueryAttributes(split.file, attributes) && (attributes & kAttrDirectory) == 0;

@@ -63,6 +63,7 @@ TEST(SplitPathText, FoldersFilesAndPatterns) {
   tmp.MakeFolder("Photos/2004");
   tmp.MakeFolder("a/b");
   tmp.MakeFile("Photos/img1.jpg");
+  tmp.MakeFolder("Photos/what?");
   struct Case {
     std::string text;
     std::string dir;
@@ -82,6 +83,9 @@ TEST(SplitPathText, FoldersFilesAndPatterns) {
       {"a/b", "a/b", ""},
       {"Photos/img1.jpg", "Photos", "img1.jpg"},
       {"*.txt", tmp.Path(), "*.txt"},
+      // A folder whose name holds a wildcard is a folder, not a pattern.
+      {tmp / "Photos/what?", tmp / "Photos/what?", ""},
+      {tmp / "Photos/wha?", tmp / "Photos", "wha?"},
   };
   for (const auto& c : cases) {
     ChangeCurrentDir(tmp.Path());

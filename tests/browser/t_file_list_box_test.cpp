@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "browser/file_entries.h"
 #include "browser/path_helpers.h"
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
@@ -210,6 +211,25 @@ TEST_F(FileListTest, SelectNameKeepsCaseVariantsApart) {
   box.SelectName("missing");
   EXPECT_EQ(box.SelectedName(), "");
   EXPECT_EQ(box.ItemIndex(), -1);
+}
+
+TEST_F(FileListTest, FoldersNamedLikePatternsOrByValueStayApart) {
+  tmp.MakeFile("parent.txt");
+  tmp.MakeFile("what?/inside.txt");
+  tmp.MakeFile("img1/one.txt");
+  tmp.MakeFile("img01/zero-one.txt");
+  TFileListBox box;
+  box.Realise();
+  box.ApplyPath(tmp / "what?");
+  EXPECT_EQ(box.CurrentFolder(), tmp / "what?");
+  EXPECT_EQ(box.Mask(), "*.*");
+  EXPECT_EQ(Texts(box), Names{"inside.txt"});
+  box.ApplyPath(tmp / "img1");
+  box.ApplyPath(tmp / "img01");  // equal as numbers, yet another folder
+  EXPECT_EQ(Texts(box), Names{"zero-one.txt"});
+  EXPECT_TRUE(SameFileName("IMG_1.JPG", "img_1.jpg", false));
+  EXPECT_FALSE(SameFileName("img01", "img1", false));
+  EXPECT_FALSE(SameFileName("IMG_1.JPG", "img_1.jpg", true));
 }
 
 TEST_F(FileListTest, FolderDeletedFromOutside) {
