@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -16,6 +17,10 @@ public:
   virtual bool Selected(int index) = 0;
   virtual void Clear() = 0;
   virtual int Add(const std::string& text) = 0;
+  // As Add for each text in turn; a list can do it in one go.
+  virtual void AddAll(const std::vector<std::string>& texts) {
+    for (const auto& text : texts) Add(text);
+  }
   virtual void Delete(int index) = 0;
   // Shows the files of path (the folder list's folder).
   virtual void ApplyPath(const std::string& path) = 0;

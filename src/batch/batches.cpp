@@ -73,9 +73,11 @@ void GetSubDirectories(const std::string& path, BatchFileList& list) {
   list.Clear();
   std::vector<DirEntry> entries;
   if (!ListDirectory(path, "*", kAttrHidden | kAttrDirectory, entries)) return;
-  for (const auto& entry : entries) {
-    if (entry.attributes & kAttrDirectory) list.Add(entry.name);
+  std::vector<std::string> folders;
+  for (auto& entry : entries) {
+    if (entry.attributes & kAttrDirectory) folders.push_back(std::move(entry.name));
   }
+  list.AddAll(folders);
 }
 
 void FileAllRead(BatchWindow& window) {

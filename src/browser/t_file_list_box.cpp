@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <algorithm>
+#include <iterator>
 
 #include "base/errors.h"
 #include "browser/glyph_list_delegate.h"
@@ -83,6 +84,22 @@ int FileListModel::Insert(std::string text, Glyph glyph) {
   return place;
 }
 
+void FileListModel::InsertAll(const std::vector<std::string>& texts, Glyph glyph) {
+  std::vector<FileEntry> added;
+  added.reserve(texts.size());
+  for (const auto& text : texts) added.push_back({text, FileSortKey(text), glyph});
+  const auto byKey = [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; };
+  // Stable, and the list's own entries first among equals: exactly where one insert after
+  // another would have put them.
+  std::stable_sort(added.begin(), added.end(), byKey);
+  std::vector<FileEntry> merged;
+  merged.reserve(entries_.size() + added.size());
+  std::merge(std::make_move_iterator(entries_.begin()), std::make_move_iterator(entries_.end()),
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+             std::back_inserter(merged), byKey);
+  Replace(std::move(merged));
+}
+
 void FileListModel::Remove(int i) {
   beginRemoveRows({}, i, i);
   entries_.erase(entries_.begin() + i);
@@ -144,6 +161,11 @@ void TFileListItems::Clear() {
 int TFileListItems::Add(const std::string& text) {
   box_.Realise();
   return box_.model_.Insert(text, Glyph::None);
+}
+
+void TFileListItems::AddAll(const std::vector<std::string>& texts) {
+  box_.Realise();
+  box_.model_.InsertAll(texts, Glyph::None);
 }
 
 void TFileListItems::Delete(int i) {

@@ -25,6 +25,8 @@ public:
   const FileEntry& Entry(int i) const { return entries_[static_cast<std::size_t>(i)]; }
   // Inserts after every entry that does not sort behind it and returns the place.
   int Insert(std::string text, Glyph glyph);
+  // Inserts every text as Insert would, one after another, in a single sort and merge.
+  void InsertAll(const std::vector<std::string>& texts, Glyph glyph);
   void Remove(int i);
   // Replaces every entry at once with entries already in list order.
   void Replace(std::vector<FileEntry> entries);
@@ -52,6 +54,9 @@ public:
   void Clear();
   // A sorted insert without glyph; returns the place.
   int Add(const std::string& text);
+  // The same as adding each text in turn, in one sort: a folder of 100,000 sub-folders would
+  // otherwise take that many inserts into the middle of the list.
+  void AddAll(const std::vector<std::string>& texts);
   void Delete(int i);
 
 private:

@@ -114,6 +114,7 @@ public:
   bool Selected(int index) override { return box_.Items().Selected(index); }
   void Clear() override { box_.Items().Clear(); }
   int Add(const std::string& text) override { return box_.Items().Add(text); }
+  void AddAll(const std::vector<std::string>& texts) override { box_.Items().AddAll(texts); }
   void Delete(int index) override { box_.Items().Delete(index); }
   void ApplyPath(const std::string& path) override { box_.ApplyPath(path); }
   void Refresh() override { box_.Refresh(); }

@@ -213,6 +213,21 @@ TEST_F(FileListTest, SelectNameKeepsCaseVariantsApart) {
   EXPECT_EQ(box.ItemIndex(), -1);
 }
 
+TEST_F(FileListTest, AddAllPlacesEntriesAsAddingEachDoes) {
+  const Names texts = {"img10", "IMG2", "b", "img2", "a", "Img2", "img1", "B", "b"};
+  TFileListBox one;
+  TFileListBox all;
+  one.Realise();
+  all.Realise();
+  one.Items().Clear();
+  all.Items().Clear();
+  one.Items().Add("img2");
+  all.Items().Add("img2");
+  for (const auto& text : texts) one.Items().Add(text);
+  all.Items().AddAll(texts);
+  EXPECT_EQ(Texts(all), Texts(one));
+}
+
 TEST_F(FileListTest, FoldersNamedLikePatternsOrByValueStayApart) {
   tmp.MakeFile("parent.txt");
   tmp.MakeFile("what?/inside.txt");
