@@ -24,7 +24,19 @@ public:
 
   // Raised only after both lists were refreshed, so the user sees the result and the reasons.
   void RaiseIfAny() const {
-    if (failures_.empty()) return;
+    if (!failures_.empty()) throw EInOutError::WithMessage(Summary());
+  }
+
+  // A rule error ends the run, but the items that failed before it must not go unmentioned:
+  // its message, exactly as it stands, with the summary after it.
+  template <class Error>
+  [[noreturn]] void RaiseWith(const Error& error) const {
+    if (failures_.empty()) throw error;
+    throw Error(error.Message() + "\n" + Summary());
+  }
+
+private:
+  std::string Summary() const {
     constexpr std::size_t kShown = 20;  // enough to act on; the rest would only fill the screen
     std::string message = std::to_string(failures_.size()) + " 個の項目を変換できませんでした";
     for (std::size_t i = 0; i < failures_.size() && i < kShown; ++i) {
@@ -33,10 +45,9 @@ public:
     if (failures_.size() > kShown) {
       message += "\nほか " + std::to_string(failures_.size() - kShown) + " 個";
     }
-    throw EInOutError::WithMessage(message);
+    return message;
   }
 
-private:
   std::vector<std::string> failures_;
 };
 
@@ -107,8 +118,14 @@ void NumberChange(BatchWindow& window) {
     if (!list.Selected(i)) continue;
     const std::string name = list.Text(i);
     // A rule error (bad text, number too large) ends the run here, lists unrefreshed.
-    const std::optional<std::string> renamed =
-        RenumberName(name, window.PositionText(), window.AmountText());
+    std::optional<std::string> renamed;
+    try {
+      renamed = RenumberName(name, window.PositionText(), window.AmountText());
+    } catch (const EConvertError& error) {
+      report.RaiseWith(error);
+    } catch (const EStringListError& error) {
+      report.RaiseWith(error);
+    }
     if (!renamed) continue;
     const std::string target = JoinPath(temp, *renamed);
     report.Add(name, copyFiles ? CopyFileReplacing(name, target) : CreateFolderOrReuse(target));

@@ -117,6 +117,20 @@ TEST(NumberChange, ARuleErrorStopsTheRunKeepingEarlierCopiesWithoutRefresh) {
   EXPECT_EQ(RunBatch(NumberChange, window), "リストのインデックスが範囲を超えています (-1)");
 }
 
+TEST(NumberChange, ARuleErrorStillTellsOfItemsThatFailedBeforeIt) {
+  TempDir dir;
+  dir.MakeFile("a1.txt");
+  dir.MakeFile("b20041231235959.txt");
+  dir.MakeFolder("temp/a2.txt");  // a folder where the copy must go: it cannot replace it
+  FakeWindow window(dir.Path());
+  window.files.Select({"a1.txt", "b20041231235959.txt"});
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "'20041231235959' は整数ではありません\n"
+            "1 個の項目を変換できませんでした\na1.txt: I/O エラー (21)");
+  EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt");
+  EXPECT_EQ(ListFolder(dir / "temp/a2.txt"), "");
+}
+
 TEST(NumberChange, FolderModeCreatesEmptyFoldersAndSkipsTemp) {
   TempDir dir;
   dir.MakeFolder("disc1");
