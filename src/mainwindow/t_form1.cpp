@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 
@@ -271,11 +273,13 @@ void TForm1::FormCreate() {
   move(x(), top);
   const int left = ini.ReadInt(kSection, "left", 10);
   move(left, y());
-  const QSize frame = frameGeometry().size() - size();
   const int width = ini.ReadInt(kSection, "width", 385);
-  resize(width - frame.width(), height());
+  resize(width, height());
   const int height = ini.ReadInt(kSection, "height", 450);
-  resize(this->width(), height - frame.height());
+  resize(this->width(), height);
+  // The sizes are outer ones; the frame a window manager adds is known only once it has framed
+  // the window (see showEvent).
+  wantedOuterSize_ = QSize(width, height);
 
   // An empty "Dir" counts as none saved.
   std::string dir = ini.ReadText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
@@ -300,13 +304,34 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   TIniFile ini(kSettingsFile, *environment_.profile);
-  // A maximised window stores the maximised rectangle; a minimised one the one it had before.
-  const QRect bounds = isMinimized() ? normalGeometry() : frameGeometry();
+  // A maximised window stores the maximised rectangle; a minimised one the one it had before,
+  // with its frame, as every bound here is an outer one.
+  const QRect bounds =
+      isMinimized() ? normalGeometry().marginsAdded(FrameMargins()) : frameGeometry();
   ini.WriteInt(kSection, "top", bounds.top());
   ini.WriteInt(kSection, "left", bounds.left());
   ini.WriteInt(kSection, "width", bounds.width());
   ini.WriteInt(kSection, "height", bounds.height());
   ini.WriteText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
+}
+
+QMargins TForm1::FrameMargins() const {
+  return windowHandle() ? windowHandle()->frameMargins() : QMargins();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!wantedOuterSize_.isValid()) return;
+  // Once framed, take the frame off the saved outer size so that the window does not grow by its
+  // frame at every start. Without a window manager there is no frame and nothing changes.
+  const auto fit = [this] {
+    const QMargins frame = FrameMargins();
+    if (frame.isNull() || !wantedOuterSize_.isValid()) return;
+    resize(wantedOuterSize_.shrunkBy(frame));
+    wantedOuterSize_ = QSize();
+  };
+  QTimer::singleShot(0, this, fit);
+  QTimer::singleShot(250, this, fit);  // some window managers report the frame a little later
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -124,6 +124,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void BuildControls();
@@ -132,7 +133,10 @@ private:
   int FirstSelected();
   void PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert);
 
+  QMargins FrameMargins() const;
+
   TForm1Environment environment_;
+  QSize wantedOuterSize_;  // the saved outer size until the frame is known
   class FileListAdapter;
   class FolderListAdapter;
   std::unique_ptr<FileListAdapter> fileListAdapter_;
