@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "browser/glyph_list_delegate.h"
 #include "browser/path_helpers.h"
+#include "browser/scoped.h"
 #include "platform/directory.h"
 #include "platform/name_text.h"
 #include "platform/volumes.h"
@@ -23,26 +24,6 @@ namespace {
 
 constexpr int kGlyphHeight = 15;
 constexpr int kGlyphWidth = 16;
-
-// Shows the busy cursor from the moment a long reading is under way until it ends, however it
-// ends.
-class BusyCursor {
-public:
-  BusyCursor() = default;
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-  ~BusyCursor() {
-    if (shown_) QGuiApplication::restoreOverrideCursor();
-  }
-  void Show() {
-    if (shown_) return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    shown_ = true;
-  }
-
-private:
-  bool shown_ = false;
-};
 
 }  // namespace
 
@@ -376,11 +357,7 @@ void TFileListBox::AsUserInput(const std::function<void()>& handler) {
   // Qt called us: an error of ours (the folder gone, a handler's own) ends here in the error box.
   GuardEvent([&] {
     Realise();
-    struct Counting {
-      explicit Counting(int& n) : count(n) { ++count; }
-      ~Counting() { --count; }
-      int& count;
-    } counting(userInput_);
+    const ScopedCount counting(userInput_);
     userChangedSelection_ = false;
     handler();
   });

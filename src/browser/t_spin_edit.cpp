@@ -21,6 +21,7 @@
 
 #include "browser/beep.h"
 #include "browser/error_report.h"
+#include "browser/scoped.h"
 #include "browser/transparent_pixmap.h"
 #include "rules/int_text.h"
 
@@ -34,17 +35,6 @@ constexpr int kButtonCreationHeight = 17;
 constexpr int kBorderHeight = 1;
 
 // Restores a counter however the scope ends, so an error of a handler cannot leave it raised.
-class CountUp {
-public:
-  explicit CountUp(int& count) : count_(count) { ++count_; }
-  ~CountUp() { --count_; }
-  CountUp(const CountUp&) = delete;
-  CountUp& operator=(const CountUp&) = delete;
-
-private:
-  int& count_;
-};
-
 QChar SystemDecimalSeparator() {
   const QString separator = QLocale::system().decimalPoint();
   return separator.size() == 1 ? separator.at(0) : QChar(u'.');
@@ -320,7 +310,7 @@ bool TSpinEdit::CharAllowed(QChar c) const {
 
 void TSpinEdit::setText(const QString& text) {
   {
-    CountUp quiet(quiet_);
+    ScopedCount quiet(quiet_);
     QLineEdit::setText(text);
   }
   NotifyIfChanged();
@@ -341,7 +331,7 @@ void TSpinEdit::TextChangedElsewhere() {
 void TSpinEdit::UserEdit(const std::function<void()>& edit) {
   GuardEvent([&] {
     {
-      CountUp quiet(quiet_);
+      ScopedCount quiet(quiet_);
       edit();
     }
     NotifyIfChanged();

@@ -14,6 +14,7 @@
 
 #include "batch/batches.h"
 #include "browser/error_report.h"
+#include "browser/scoped.h"
 #include "browser/t_directory_list_box.h"
 #include "browser/t_drive_combo_box.h"
 #include "browser/t_file_list_box.h"
@@ -364,10 +365,8 @@ void TForm1::ComboBox2Change() { SampleWrite(); }
 
 void TForm1::PMBtnClick() {
   // A batch blocks the window until it ends; the busy cursor says so.
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  struct RestoreCursor {
-    ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-  } restore;
+  BusyCursor busy;
+  busy.Show();
   if (PageControl1->currentIndex() == 0) {
     NumberChange(*this);
   } else if (ComboBox2->currentIndex() != 0) {

@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/ascii.h"
+
 #include <langinfo.h>
 #include <locale.h>
 #include <unicode/uchar.h>
@@ -54,11 +56,7 @@ void CodePage::UpperBuffer(std::string& text) const { MapBuffer(text, true); }
 
 namespace {
 
-char AsciiMap(char c, bool toUpper) {
-  if (toUpper && c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  if (!toUpper && c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
-  return c;
-}
+char AsciiMap(char c, bool toUpper) { return toUpper ? AsciiUpper(c) : AsciiLower(c); }
 
 void MapUtf8(std::string& text, bool toUpper) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -1,5 +1,7 @@
 #include "platform/directory.h"
 
+#include "platform/ascii.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,8 +69,6 @@ std::size_t CharLength(const std::string& text, std::size_t i, const CodePage& p
   U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
   return c < 0 ? 1 : static_cast<std::size_t>(at) - i;
 }
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/file_ops.h"
 
+#include "platform/temporary_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 namespace ostrel {
@@ -26,12 +27,6 @@ public:
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closing can report a delayed write error (NFS, full disk): it must be checked.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
 
 private:
   int fd_;
@@ -47,20 +42,6 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string JoinFolder(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
-
-// A name nobody else uses, hidden by its leading dot so that a crash never leaves a visible stray.
-std::string TemporarySibling(const std::string& path) {
-  static std::mt19937_64 random{std::random_device{}()};
-  char suffix[20];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  return JoinFolder(FolderOf(path), ".ostrel-" + std::string(suffix) + ".tmp");
 }
 
 bool CopyContents(int in, int out, off_t size) {
@@ -166,26 +147,16 @@ PlatformResult CopyFileReplacing(const std::string& source, const std::string& t
   if (!S_ISREG(st.st_mode)) return PlatformResult::FromErrno(S_ISDIR(st.st_mode) ? EACCES : EINVAL);
   ::fcntl(in.get(), F_SETFL, 0);
 
-  const std::string temporary = TemporarySibling(target);
-  Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (out.get() < 0) return PlatformResult::FromErrno(errno);
-
-  int failure = 0;
-  if (!CopyContents(in.get(), out.get(), st.st_size)) failure = errno;
+  TemporaryFile out(target);
+  if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
+  if (!CopyContents(in.get(), out.Descriptor(), st.st_size))
+    return PlatformResult::FromErrno(errno);
   // Mode bits and times are kept where the volume allows it; a FAT or CIFS mount that refuses
   // them still gets the copy, as cp -p gives it.
-  if (!failure) {
-    (void)::fchmod(out.get(), st.st_mode & 07777);
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    (void)::futimens(out.get(), times);
-  }
-  if (out.Close() != 0 && !failure) failure = errno;
-  if (!failure && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-  if (failure) {
-    ::unlink(temporary.c_str());
-    return PlatformResult::FromErrno(failure);
-  }
-  return PlatformResult::Success();
+  (void)::fchmod(out.Descriptor(), st.st_mode & 07777);
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  (void)::futimens(out.Descriptor(), times);
+  return out.Commit();
 }
 
 PlatformResult MoveFileNoReplace(const std::string& source, const std::string& target) {
@@ -204,7 +175,7 @@ PlatformResult MoveFileNoReplace(const std::string& source, const std::string& t
     return PlatformResult::FromErrno(EEXIST);
   }
   if (FolderOf(source) != FolderOf(target)) return PlatformResult::FromErrno(EEXIST);
-  const std::string temporary = TemporarySibling(source);
+  const std::string temporary = TemporarySiblingName(source);
   if (Rename(source, temporary) != 0) return PlatformResult::FromErrno(errno);
   if (Rename(temporary, target) != 0) {
     const int failure = errno;

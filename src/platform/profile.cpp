@@ -1,5 +1,8 @@
 #include "platform/profile.h"
 
+#include "platform/ascii.h"
+#include "platform/temporary_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -45,17 +47,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // "[name]" gives name; anything else is not a section header.
 bool SectionHeader(std::string_view body, std::string_view& name) {
   const auto t = Trim(body);
@@ -88,7 +79,7 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
     std::string_view name, k, v;
     if (SectionHeader(lines[i].body, name)) {
       if (inSection) break;  // the first section of that name is the one
-      inSection = SameName(name, section);
+      inSection = EqualIgnoringAsciiCase(name, section);
       if (inSection) {
         place.sectionFound = true;
         place.insertAfter = i;
@@ -97,7 +88,7 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
     }
     if (!inSection) continue;
     if (!Trim(lines[i].body).empty()) place.insertAfter = i;
-    if (KeyLine(lines[i].body, k, v) && SameName(k, key)) {
+    if (KeyLine(lines[i].body, k, v) && EqualIgnoringAsciiCase(k, key)) {
       place.keyLine = i;
       break;
     }
@@ -119,26 +110,19 @@ bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
 // Written to a new file beside the old one and renamed over it, so a crash or a full disk never
 // leaves a cut settings file.
 bool WriteAtomically(const std::string& path, const std::string& text) {
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::mt19937_64 random{std::random_device{}()};
-  const std::string temporary = folder + "/.videvu-" + std::to_string(random()) + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
+  const bool existed = ::stat(path.c_str(), &old) == 0;
+  TemporaryFile file(path, 0666);
+  const int fd = file.Descriptor();
+  if (fd < 0) return false;
+  if (existed) (void)::fchmod(fd, old.st_mode & 07777);
+  for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return ::fsync(fd) == 0 && file.Commit().ok;
 }
 
 }  // namespace

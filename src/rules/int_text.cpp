@@ -3,12 +3,11 @@
 #include <cstdint>
 
 #include "base/errors.h"
+#include "platform/ascii.h"
 
 namespace ostrel {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -33,7 +32,7 @@ std::optional<int> ParseDecimal(const std::string& text, std::size_t i, bool neg
   if (i >= text.size()) return std::nullopt;
   std::uint32_t value = 0;
   for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i]) || value > 214748364u) return std::nullopt;
+    if (!IsAsciiDigit(text[i]) || value > 214748364u) return std::nullopt;
     value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
   }
   if (negative) {
@@ -54,7 +53,7 @@ std::optional<int> ParseIntText(const std::string& text) {
   const char c = text[i];
   if (c == '-' || c == '+') {
     // A sign must be followed by a decimal digit; it never stands before a hex prefix.
-    if (i + 1 >= text.size() || !IsDigit(text[i + 1])) return std::nullopt;
+    if (i + 1 >= text.size() || !IsAsciiDigit(text[i + 1])) return std::nullopt;
     return ParseDecimal(text, i + 1, c == '-');
   }
   if (c == '$' || c == 'x' || c == 'X') return ParseHex(text, i + 1);

@@ -3,13 +3,10 @@
 #include <cstdint>
 
 #include "base/errors.h"
+#include "platform/ascii.h"
 #include "rules/int_text.h"
 
 namespace ostrel {
-
-namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
 
 void RunList::CheckIndex(long long index) const {
   if (index < 0 || index >= static_cast<long long>(runs_.size())) {
@@ -36,7 +33,7 @@ void hoge(const std::string& name, RunList& runs) {
   if (name.empty()) return;
   std::size_t start = 0;
   for (std::size_t i = 1; i < name.size(); ++i) {
-    if (IsDigit(name[i]) != IsDigit(name[start])) {
+    if (IsAsciiDigit(name[i]) != IsAsciiDigit(name[start])) {
       runs.Add(name.substr(start, i - start));
       start = i;
     }
@@ -50,7 +47,7 @@ std::optional<std::string> RenumberName(const std::string& name, const std::stri
   hoge(name, runs);
   // Computed wide so that no position, however large, wraps into a valid-looking index.
   const long long n = TextToInt(positionText);
-  const bool startsWithDigit = !name.empty() && IsDigit(name.front());
+  const bool startsWithDigit = !name.empty() && IsAsciiDigit(name.front());
   const long long k = startsWithDigit ? 2 * n - 2 : 2 * n - 1;
   if (k >= runs.Count()) return std::nullopt;
 

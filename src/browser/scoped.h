@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QGuiApplication>
+
+namespace ostrel {
+
+// Shows the busy cursor from Show() until the end of the scope, however the scope ends.
+class BusyCursor {
+public:
+  BusyCursor() = default;
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  ~BusyCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+  void Show() {
+    if (shown_) return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    shown_ = true;
+  }
+
+private:
+  bool shown_ = false;
+};
+
+// Counts one more for the length of a scope: "are we inside X?" that survives an error.
+class ScopedCount {
+public:
+  explicit ScopedCount(int& count) : count_(count) { ++count_; }
+  ~ScopedCount() { --count_; }
+  ScopedCount(const ScopedCount&) = delete;
+  ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+  int& count_;
+};
+
+}  // namespace ostrel
