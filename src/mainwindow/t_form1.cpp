@@ -60,6 +60,18 @@ TLabel* MakeLabel(QWidget* parent, const char* caption, QRect bounds) {
   return label;
 }
 
+// Limits and length first, then the value: the change handler is not attached yet, so building
+// the window runs no handler.
+TSpinEdit* MakeSpinEdit(QWidget* parent, QRect bounds, int min, int max, int maxLength, int value) {
+  auto* field = new TSpinEdit(parent);
+  field->setGeometry(bounds);
+  field->SetMinValue(min);
+  field->SetMaxValue(max);
+  field->setMaxLength(maxLength);
+  field->SetValue(value);
+  return field;
+}
+
 // A section title: white text centred on its filled rectangle.
 TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const QColor& fill,
                   TShape*& shape) {
@@ -193,18 +205,9 @@ void TForm1::BuildControls() {
   PageControl1->setCurrentIndex(0);
 
   Label3 = MakeBadge(TabSheet1, "位置", QRect(16, 14, 73, 19), Qt::black, Shape1);
-  SpinEdit2 = new TSpinEdit(TabSheet1);
-  SpinEdit2->setGeometry(96, 13, 81, 21);
-  SpinEdit2->SetMinValue(1);
-  SpinEdit2->SetMaxValue(20);
-  SpinEdit2->setMaxLength(2);
-  SpinEdit2->SetValue(1);
+  SpinEdit2 = MakeSpinEdit(TabSheet1, QRect(96, 13, 81, 21), 1, 20, 2, 1);
   Label4 = MakeBadge(TabSheet1, "増減", QRect(184, 14, 73, 19), Qt::black, Shape2);
-  SpinEdit1 = new TSpinEdit(TabSheet1);
-  SpinEdit1->setGeometry(264, 12, 81, 21);
-  SpinEdit1->SetMinValue(0);
-  SpinEdit1->SetMaxValue(0);
-  SpinEdit1->SetValue(0);
+  SpinEdit1 = MakeSpinEdit(TabSheet1, QRect(264, 12, 81, 21), 0, 0, 0, 0);
 
   Label11 = MakeBadge(TabSheet2, "種類", QRect(16, 14, 73, 19), Qt::black, Shape4);
   ComboBox2 = new QComboBox(TabSheet2);
