@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "support/listeners.h"
 #include "browser/t_file_list_box.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
+#include "support/listeners.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
