@@ -88,7 +88,7 @@ TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const
 // Runs a handler for Qt: our errors end the handler and go to the error box, or, when the handler
 // was reached from a notification our own code fired, on to that code.
 template <class Handler>
-auto Handler_(TForm1* form, Handler handler) {
+auto Guarded(TForm1* form, Handler handler) {
   return Passing([form, handler] { (form->*handler)(); });
 }
 
@@ -255,19 +255,19 @@ void TForm1::BuildControls() {
 
 void TForm1::WireHandlers() {
   connect(DriveComboBox1, &TDriveComboBox::OnChange, this,
-          Handler_(this, &TForm1::DriveComboBox1Change));
+          Guarded(this, &TForm1::DriveComboBox1Change));
   connect(DirectoryListBox1, &TDirectoryListBox::OnChange, this,
-          Handler_(this, &TForm1::DirectoryListBox1Change));
+          Guarded(this, &TForm1::DirectoryListBox1Change));
   // Only the user's choices: a selection the program sets raises nothing.
-  connect(ComboBox1, &QComboBox::activated, this, Handler_(this, &TForm1::ComboBox1Change));
-  connect(ComboBox2, &QComboBox::activated, this, Handler_(this, &TForm1::ComboBox2Change));
-  connect(FileListBox1, &TFileListBox::OnClick, this, Handler_(this, &TForm1::FileListBox1Click));
-  connect(SpinEdit1, &TSpinEdit::OnChange, this, Handler_(this, &TForm1::SpinEdit1Change));
-  connect(SpinEdit2, &TSpinEdit::OnChange, this, Handler_(this, &TForm1::SpinEdit2Change));
+  connect(ComboBox1, &QComboBox::activated, this, Guarded(this, &TForm1::ComboBox1Change));
+  connect(ComboBox2, &QComboBox::activated, this, Guarded(this, &TForm1::ComboBox2Change));
+  connect(FileListBox1, &TFileListBox::OnClick, this, Guarded(this, &TForm1::FileListBox1Click));
+  connect(SpinEdit1, &TSpinEdit::OnChange, this, Guarded(this, &TForm1::SpinEdit1Change));
+  connect(SpinEdit2, &TSpinEdit::OnChange, this, Guarded(this, &TForm1::SpinEdit2Change));
   connect(PageControl1, &QTabWidget::currentChanged, this,
-          Handler_(this, &TForm1::PageControl1Change));
-  connect(PMBtn, &QPushButton::clicked, this, Handler_(this, &TForm1::PMBtnClick));
-  connect(Exit1, &QAction::triggered, this, Handler_(this, &TForm1::Exit1Click));
+          Guarded(this, &TForm1::PageControl1Change));
+  connect(PMBtn, &QPushButton::clicked, this, Guarded(this, &TForm1::PMBtnClick));
+  connect(Exit1, &QAction::triggered, this, Guarded(this, &TForm1::Exit1Click));
 }
 
 void TForm1::FormCreate() {
