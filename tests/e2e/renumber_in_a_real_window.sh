@@ -15,6 +15,8 @@ mkdir -p "$folder" "$work/config"
 for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
 printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
 
+# A real X window, whatever platform the other tests are told to use.
+export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 xvfb-run -a -s "-screen 0 640x520x24" bash -c '
   set -e
