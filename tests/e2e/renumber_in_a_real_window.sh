@@ -17,7 +17,10 @@ printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
 
 # A real X window, whatever platform the other tests are told to use.
 export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# Under the sanitizers: the X keyboard library hands strndup an unterminated buffer, and the
+# display libraries keep what they allocate; neither is ours to mend.
+export XDG_CONFIG_HOME="$work/config"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:intercept_strndup=0:strict_string_checks=0"
 xvfb-run -a -s "-screen 0 640x520x24" bash -c '
   set -e
   "$0" & app=$!
