@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
@@ -392,12 +393,13 @@ void TForm1::SampleWrite() {
 }
 
 int TForm1::FirstSelected() {
-  TFileListItems& items = FileListBox1->Items();
-  const int count = items.Count();
-  for (int i = 0; i < count; ++i) {
-    if (items.Selected(i)) return i;
+  if (FileListBox1->Items().Count() == 0) return -1;  // the count realises the list
+  // The selection's ranges, not a walk over every row: the preview runs at each keystroke.
+  int first = -1;
+  for (const QItemSelectionRange& range : FileListBox1->selectionModel()->selection()) {
+    if (first < 0 || range.top() < first) first = range.top();
   }
-  return -1;
+  return first;
 }
 
 void TForm1::NumSampleWrite() {
