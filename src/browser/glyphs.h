@@ -1,8 +1,22 @@
 #pragma once
 
+#include <QString>
+#include <string>
+
+#include "platform/name_text.h"
+
 class QPixmap;
 
 namespace ostrel {
+
+// Every list glyph is 16 x 15; an entry is at least one pixel taller than its glyph.
+constexpr int kGlyphWidth = 16;
+constexpr int kGlyphHeight = 15;
+
+// The text a list shows for raw item-name bytes.
+inline QString ShownName(const std::string& raw) {
+  return QString::fromStdU16String(DecodeName(raw));
+}
 
 // The glyph of a list entry. In the folder list it also tells the entry's role.
 enum class Glyph { None, OpenFolder, CurrentFolder, ClosedFolder, Executable, UnknownFile };

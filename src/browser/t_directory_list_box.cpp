@@ -10,17 +10,12 @@
 #include "base/errors.h"
 #include "browser/file_entries.h"
 #include "browser/glyph_list_delegate.h"
+#include "browser/glyphs.h"
 #include "browser/path_helpers.h"
-#include "platform/name_text.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
 
 namespace ostrel {
-
-namespace {
-constexpr int kGlyphWidth = 16;
-constexpr int kGlyphHeight = 15;
-}  // namespace
 
 // ---- FolderListModel ----
 
@@ -35,8 +30,7 @@ QVariant FolderListModel::data(const QModelIndex& index, int role) const {
   const FolderEntry& entry = entries_[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole: {
-      const std::u16string text = DecodeName(lowerCaseShown_ ? LowerName(entry.text) : entry.text);
-      return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+      return ShownName(lowerCaseShown_ ? LowerName(entry.text) : entry.text);
     }
     case Qt::DecorationRole: return GlyphPixmap(entry.glyph);
     case GlyphListDelegate::GlyphOffsetRole:

@@ -9,9 +9,9 @@
 
 #include "browser/error_report.h"
 #include "browser/glyph_list_delegate.h"
+#include "browser/glyphs.h"
 #include "browser/path_helpers.h"
 #include "browser/transparent_pixmap.h"
-#include "platform/name_text.h"
 #include "rules/name_case.h"
 
 namespace ostrel {
@@ -125,7 +125,7 @@ QString TDriveComboBox::EntryText(const Volume& volume) const {
     case DriveKind::CdRom:
     case DriveKind::Ram: text += " " + labelText; break;
   }
-  return QString::fromStdU16String(DecodeName(text));
+  return ShownName(text);
 }
 
 std::string TDriveComboBox::InTextCase(const std::string& text) const {

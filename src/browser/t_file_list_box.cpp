@@ -12,20 +12,13 @@
 
 #include "base/errors.h"
 #include "browser/glyph_list_delegate.h"
+#include "browser/glyphs.h"
 #include "browser/path_helpers.h"
 #include "browser/scoped.h"
 #include "platform/directory.h"
-#include "platform/name_text.h"
 #include "platform/volumes.h"
 
 namespace ostrel {
-
-namespace {
-
-constexpr int kGlyphHeight = 15;
-constexpr int kGlyphWidth = 16;
-
-}  // namespace
 
 // ---- FileListModel ----
 
@@ -42,8 +35,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       // Decoded only for the rows on screen, so a large folder costs no text conversion.
-      const std::u16string text = DecodeName(entry.text);
-      return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+      return ShownName(entry.text);
     }
     case Qt::DecorationRole: return glyph ? QVariant(GlyphPixmap(entry.glyph)) : QVariant();
     case GlyphListDelegate::GlyphOffsetRole: return 2;
