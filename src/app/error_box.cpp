@@ -21,6 +21,9 @@ void ShowErrorBox(const Exception& error) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Ostrel"),
                   QString::fromStdString(DisplayName(ErrorBoxText(error.Message()))),
                   QMessageBox::Ok, QApplication::activeWindow());
+  if (!error.Details().empty()) {
+    box.setDetailedText(QString::fromStdString(DisplayName(error.Details())));
+  }
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

@@ -9,12 +9,16 @@ namespace ostrel {
 // in the error box, so what() returns it unchanged.
 class Exception : public std::exception {
 public:
-  explicit Exception(std::string message) : message_(std::move(message)) {}
+  explicit Exception(std::string message, std::string details = {})
+      : message_(std::move(message)), details_(std::move(details)) {}
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& Message() const noexcept { return message_; }
+  // The full story behind a short message (every item of a batch that failed), shown on request.
+  const std::string& Details() const noexcept { return details_; }
 
 private:
   std::string message_;
+  std::string details_;
 };
 
 class EConvertError : public Exception {
@@ -48,7 +52,8 @@ class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);
   // A text of its own: several failures at once (code 0), or a code the table does not name.
-  EInOutError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
+  EInOutError(int code, std::string message, std::string details = {})
+      : Exception(std::move(message), std::move(details)), code_(code) {}
   static EInOutError WithMessage(std::string message);
   int ErrorCode() const noexcept { return code_; }
 

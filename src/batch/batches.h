@@ -2,27 +2,41 @@
 
 #include <string>
 
+#include "batch/batch_engine.h"
 #include "batch/batch_views.h"
 
 namespace ostrel {
 
 // Refills the item list for the current mode: the folder's sub-folders in Folder mode (1), its
-// files in every other mode.
+// files in every other mode, and records which folder the list now shows.
 void FileAllRead(BatchWindow& window);
 
 // Clears list and adds the names of path's sub-folders, hidden ones too; nothing when the folder
 // cannot be read.
 void GetSubDirectories(const std::string& path, BatchFileList& list);
 
+// The window's state as a batch request, read once: the folder shown, the selected names in list
+// order, the mode and the two texts. Renumbering makes folders in every mode but File (0).
+BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation);
+
+// Plans and checks the batch against the folder the item list was read from. Raises EInOutError
+// when the list no longer shows the folder the window shows, or that folder is gone or replaced;
+// nothing has been touched then.
+CheckedBatch PrepareWindowBatch(BatchWindow& window, BatchOperation operation);
+
+// The end of every batch: a rule error is raised at once, with the lists as they stand;
+// otherwise both lists are refreshed, then one error tells of every item that was not converted.
+void FinishWindowBatch(BatchWindow& window, const CheckedBatch& batch);
+
+// Prepare, execute, finish: the convert button's work.
+void RunWindowBatch(BatchWindow& window, BatchOperation operation,
+                    const ExecuteOptions& options = {});
+
 // Copies every selected file whose N-th number exists into the sub-folder "temp" under its
-// renumbered name (in any mode but File: creates an empty folder of that name instead), then
-// refreshes both lists. A bad position or amount text, or a number too large, ends the run at
-// that item with the lists unrefreshed. Items that fail on disk do not stop the run: after the
-// refreshes, one EInOutError-style Exception lists each of them with its reason.
+// renumbered name (in any mode but File: creates an empty folder of that name instead).
 void NumberChange(BatchWindow& window);
 
-// Renames every selected item in place to its lower- or upper-case form, never over another
-// item, then refreshes both lists and reports the items that failed as NumberChange does.
+// Renames every selected item in place to its lower- or upper-case form, never over another item.
 void LowerChange(BatchWindow& window);
 void UpperChange(BatchWindow& window);
 

@@ -132,7 +132,22 @@ public:
   int Add(const std::string& text) override { return box_.Items().Add(text); }
   void AddAll(const std::vector<std::string>& texts) override { box_.Items().AddAll(texts); }
   void Delete(int index) override { box_.Items().Delete(index); }
-  void ApplyPath(const std::string& path) override { box_.ApplyPath(path); }
+  std::vector<std::string> SelectedTexts() override {
+    // The selection's ranges in list order, not a query per row: a folder may hold 100,000 items.
+    const int count = Count();
+    std::vector<bool> selected(static_cast<std::size_t>(count), false);
+    for (const QItemSelectionRange& range : box_.selectionModel()->selection()) {
+      for (int row = range.top(); row <= range.bottom() && row < count; ++row) {
+        selected[static_cast<std::size_t>(row)] = true;
+      }
+    }
+    std::vector<std::string> texts;
+    for (int row = 0; row < count; ++row) {
+      if (selected[static_cast<std::size_t>(row)]) texts.push_back(box_.Items().Text(row));
+    }
+    return texts;
+  }
+  void ShowFolder(const std::string& folder) override { box_.ChangeFolder(folder); }
   void Refresh() override { box_.Refresh(); }
 
 private:
@@ -349,7 +364,8 @@ void TForm1::DriveComboBox1Change() {
   const std::string drive = DriveComboBox1->DriveLetter();
   DirectoryListBox1->SetDriveLetter(drive);
   FileListBox1->SetDriveLetter(drive);
-  FileListBox1->ApplyPath(DirectoryListBox1->CurrentFolder());
+  // The item list follows the folder list through FileAllRead, which takes the folder as a
+  // folder: read as a path text, a folder named like a pattern would become a mask.
   FileAllRead(*this);
 }
 

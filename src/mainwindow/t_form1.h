@@ -121,6 +121,7 @@ public:
   std::string AmountText() override;
   BatchFileList& FileList() override;
   BatchFolderList& FolderList() override;
+  ListedFolder& Listed() override { return listed_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -141,6 +142,7 @@ private:
   class FolderListAdapter;
   std::unique_ptr<FileListAdapter> fileListAdapter_;
   std::unique_ptr<FolderListAdapter> folderListAdapter_;
+  ListedFolder listed_;
 };
 
 // The window the program runs; set before the window is built, as its creation handler reaches

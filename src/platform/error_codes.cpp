@@ -37,11 +37,40 @@ PlatformResult PlatformResult::FromErrno(int errnoValue) {
   result.ok = false;
   result.code = ErrorCodeFromErrno(errnoValue);
   result.unnamed = !ErrnoHasCode(errnoValue);
+  result.errnoValue = errnoValue;
   return result;
 }
 
+PlatformResult PlatformResult::Refused(int errnoValue, std::string why) {
+  PlatformResult result = FromErrno(errnoValue);
+  result.why = std::move(why);
+  return result;
+}
+
+namespace {
+
+const char* PlainReason(int errnoValue) {
+  switch (errnoValue) {
+    case EEXIST:
+    case ENOTEMPTY: return "同じ名前の項目がすでにあります";
+    case EBUSY:
+    case ETXTBSY: return "使用中です";
+    case EISDIR: return "フォルダです";
+    case EXDEV: return "別のボリュームにあります";
+    case EFBIG: return "ファイルが大きすぎます";
+    case ECANCELED: return "中止しました";
+    case EAGAIN: return "処理中に別の項目に置き換えられました";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string PlatformResult::Text() const {
-  const std::string reason = unnamed ? OtherInOutErrorText(code) : InOutErrorText(code);
+  const char* plain = !why.empty() ? why.c_str() : unnamed ? PlainReason(errnoValue) : nullptr;
+  const std::string reason = plain     ? plain
+                             : unnamed ? OtherInOutErrorText(code)
+                                       : InOutErrorText(code);
   return note.empty() ? reason : reason + " (" + note + ")";
 }
 

@@ -12,13 +12,21 @@ struct PlatformResult {
   // An errno the table does not name stands for itself, and its number may equal a code the table
   // gives a text (ENETUNREACH is 101, "disk full"'s code): such a code is shown as a plain number.
   bool unnamed = false;
+  // The errno it came from (0 for success), for callers that tell cases apart.
+  int errnoValue = 0;
   // Something the user must know beyond the reason, such as where an item was left.
   std::string note;
+  std::string why;
 
   static PlatformResult Success() { return {}; }
   static PlatformResult FromErrno(int errnoValue);
+  // A failure whose errno alone would mislead (a link refused reads "bad file name"): the
+  // sentence given is what the user is told.
+  static PlatformResult Refused(int errnoValue, std::string why);
   explicit operator bool() const { return ok; }
-  // What the user is told: the code's own text, or "I/O エラー (n)", and the note.
+  // What the user is told: the code's own text; for an errno the code table leaves without one
+  // but the user can act on (an existing name, an item in use, a cancel), a plain sentence;
+  // otherwise "I/O エラー (n)"; then the note.
   std::string Text() const;
 };
 

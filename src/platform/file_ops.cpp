@@ -1,7 +1,5 @@
 #include "platform/file_ops.h"
 
-#include "platform/temporary_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,182 +8,215 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/folder_handle.h"
+#include "platform/temporary_file.h"
 
 namespace ostrel {
 
 namespace {
 
-class Fd {
-public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+// Large enough that the chunking costs nothing measurable, small enough that a cancel on a
+// large file takes effect within a fraction of a second.
+constexpr off_t kChunk = off_t{8} << 20;
+
+bool Cancelled(const CopyControl& control) {
+  return control.cancel && control.cancel->load(std::memory_order_relaxed);
+}
+
+void Report(const CopyControl& control, off_t copied) {
+  if (control.onBytes) control.onBytes(static_cast<std::uint64_t>(copied));
+}
+
+// Returns 0, or the errno of the failure (ECANCELED for a cancel).
+int CopyContents(int in, int out, off_t size, const CopyControl& control) {
+  if (::ioctl(out, FICLONE, in) == 0) {
+    Report(control, size);
+    return 0;
   }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool CopyContents(int in, int out, off_t size) {
-  if (::ioctl(out, FICLONE, in) == 0) return true;
   off_t copied = 0;
   bool useCopyRange = true;
   while (copied < size && useCopyRange) {
-    const ssize_t n =
-        ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(size - copied), 0);
+    if (Cancelled(control)) return ECANCELED;
+    const auto length = static_cast<size_t>(std::min(size - copied, kChunk));
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
     if (n > 0) {
       copied += n;
+      Report(control, copied);
     } else if (n == 0) {
       // Some file systems stop early; the plain loop below tells a real end of the file.
       useCopyRange = false;
     } else if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
       useCopyRange = false;
     } else if (errno != EINTR) {
-      return false;
+      return errno;
     }
   }
-  if (useCopyRange) return true;
+  if (useCopyRange) return 0;
 
-  if (::lseek(in, copied, SEEK_SET) < 0 || ::lseek(out, copied, SEEK_SET) < 0) return false;
+  if (::lseek(in, copied, SEEK_SET) < 0 || ::lseek(out, copied, SEEK_SET) < 0) return errno;
   std::vector<char> buffer(1 << 17);
   for (;;) {
+    if (Cancelled(control)) return ECANCELED;
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n == 0) return true;
+    if (n == 0) return 0;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
-        return false;
+        return errno;
       }
       done += w;
     }
+    copied += n;
+    Report(control, copied);
   }
+}
+
+// Opens source for reading only once its own descriptor (O_PATH, which opens nothing) shows a
+// regular file; the re-open goes through that descriptor, so it is the same item.
+int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& error,
+                    std::string& why) {
+  const int path = ::openat(dirFd, source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (path < 0) {
+    error = errno;
+    return -1;
+  }
+  const UniqueFd pathFd(path);
+  if (::fstat(path, &st) != 0) {
+    error = errno;
+    return -1;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    error = ELOOP;
+    why = "シンボリックリンクです (リンクはたどりません)";
+    return -1;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+    why = "通常のファイルではありません (パイプやデバイスは開きません)";
+    return -1;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(path);
+  int in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0 && errno == ENOENT) {
+    // No /proc: open the name itself without blocking and make sure it is still the same file.
+    in = ::openat(dirFd, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat now {};
+    if (in >= 0 && (::fstat(in, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)) {
+      ::close(in);
+      error = EAGAIN;
+      return -1;
+    }
+    if (in >= 0) ::fcntl(in, F_SETFL, 0);
+  }
+  if (in < 0) error = errno;
+  return in;
 }
 
 // Reads the folder for an entry spelled exactly like name. On a case-insensitive volume a lookup
 // of "a.jpg" finds "A.JPG", so only the folder's own listing tells the spellings apart.
-bool FolderListsExactly(const std::string& folder, const std::string& name, bool& readable) {
-  DIR* dir = ::opendir(folder.c_str());
-  readable = dir != nullptr;
-  if (!dir) return false;
-  bool found = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (name == entry->d_name) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
-
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-}
-
-// For file systems that refuse RENAME_NOREPLACE: link+unlink cannot replace anything; where links
-// are not supported either, test first, then rename.
-int RenameNoReplaceFallback(const std::string& from, const std::string& to) {
-  struct stat st {};
-  if (::lstat(from.c_str(), &st) != 0) return -1;
-  if (!S_ISDIR(st.st_mode)) {
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      ::unlink(from.c_str());
-      return 0;
-    }
-    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS) return -1;
-  }
-  struct stat existing {};
-  if (::lstat(to.c_str(), &existing) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::rename(from.c_str(), to.c_str());
-}
-
-int Rename(const std::string& from, const std::string& to) {
-  if (RenameNoReplace(from, to) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  return RenameNoReplaceFallback(from, to);
+bool FolderListsExactly(int dirFd, const std::string& name, bool& readable) {
+  std::unordered_set<std::string> names;
+  readable = ReadFolderNames(dirFd, names).ok;
+  return names.count(name) > 0;
 }
 
 }  // namespace
 
-PlatformResult CreateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return PlatformResult::Success();
+PlatformResult MakeFolderAt(int dirFd, const std::string& name) {
+  if (::mkdirat(dirFd, name.c_str(), 0777) == 0) return PlatformResult::Success();
   return PlatformResult::FromErrno(errno);
 }
 
-PlatformResult CopyFileReplacing(const std::string& source, const std::string& target) {
-  // O_NONBLOCK so that a FIFO swapped in after the listing cannot hang us; it is refused below.
-  Fd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (in.get() < 0) return PlatformResult::FromErrno(errno);
+PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
+                                 const std::string& to) {
+  if (::renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return PlatformResult::Success();
+  }
+  if (errno != EINVAL && errno != ENOSYS) return PlatformResult::FromErrno(errno);
+  // The volume refuses RENAME_NOREPLACE: link+unlink cannot replace anything; where links are
+  // not supported either, test first, then rename.
   struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return PlatformResult::FromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return PlatformResult::FromErrno(S_ISDIR(st.st_mode) ? EACCES : EINVAL);
-  ::fcntl(in.get(), F_SETFL, 0);
-
-  TemporaryFile out(target);
-  if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
-  if (!CopyContents(in.get(), out.Descriptor(), st.st_size))
+  if (::fstatat(fromDir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return PlatformResult::FromErrno(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+      ::unlinkat(fromDir, from.c_str(), 0);
+      return PlatformResult::Success();
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS) {
+      return PlatformResult::FromErrno(errno);
+    }
+  }
+  struct stat existing {};
+  if (::fstatat(toDir, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return PlatformResult::FromErrno(EEXIST);
+  }
+  if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0) return PlatformResult::Success();
+  return PlatformResult::FromErrno(errno);
+}
+
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to) {
+  if (from == to) {
+    struct stat st {};
+    if (::fstatat(dirFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return PlatformResult::FromErrno(errno);
+    }
+    return PlatformResult::Success();
+  }
+  PlatformResult result = RenameNoReplaceAt(dirFd, from, dirFd, to);
+  if (result || (result.errnoValue != EEXIST && result.errnoValue != ENOTEMPTY)) return result;
+
+  // The target's name is taken. Unless the folder lists that exact spelling, the name taken is the
+  // source's own on a case-insensitive volume: go through a temporary name.
+  bool readable = false;
+  if (FolderListsExactly(dirFd, to, readable) || !readable)
+    return PlatformResult::FromErrno(EEXIST);
+  const std::string temporary = TemporarySiblingName(from);
+  result = RenameNoReplaceAt(dirFd, from, dirFd, temporary);
+  if (!result) return result;
+  result = RenameNoReplaceAt(dirFd, temporary, dirFd, to);
+  if (!result) {
+    // Put it back under its old name; should even that fail, the item must not hide under the
+    // temporary name, which is shown as where it is now.
+    if (!RenameNoReplaceAt(dirFd, temporary, dirFd, from))
+      result.note = "いまの名前は " + temporary;
+  }
+  return result;
+}
+
+PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
+                          const std::string& target, const CopyControl& control) {
+  struct stat st {};
+  int error = 0;
+  std::string why;
+  const UniqueFd in(OpenRegularFile(fromDir, source, st, error, why));
+  if (!in.IsOpen()) return PlatformResult::Refused(error, why);
+
+  TemporaryFile out(toDir, target);
+  if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
+  if (const int failed = CopyContents(in.Get(), out.Descriptor(), st.st_size, control)) {
+    return PlatformResult::FromErrno(failed);
+  }
   // Mode bits and times are kept where the volume allows it; a FAT or CIFS mount that refuses
   // them still gets the copy, as cp -p gives it.
   (void)::fchmod(out.Descriptor(), st.st_mode & 07777);
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   (void)::futimens(out.Descriptor(), times);
-  return out.Commit();
-}
-
-PlatformResult MoveFileNoReplace(const std::string& source, const std::string& target) {
-  if (source == target) {
-    struct stat st {};
-    if (::lstat(source.c_str(), &st) != 0) return PlatformResult::FromErrno(errno);
-    return PlatformResult::Success();
-  }
-  if (Rename(source, target) == 0) return PlatformResult::Success();
-  if (errno != EEXIST && errno != ENOTEMPTY) return PlatformResult::FromErrno(errno);
-
-  // The target's name is taken. Unless the folder lists that exact spelling, the name taken is the
-  // source's own on a case-insensitive volume: go through a temporary name.
-  bool readable = false;
-  if (FolderListsExactly(FolderOf(target), NameOf(target), readable) || !readable) {
-    return PlatformResult::FromErrno(EEXIST);
-  }
-  if (FolderOf(source) != FolderOf(target)) return PlatformResult::FromErrno(EEXIST);
-  const std::string temporary = TemporarySiblingName(source);
-  if (Rename(source, temporary) != 0) return PlatformResult::FromErrno(errno);
-  if (Rename(temporary, target) != 0) {
-    const int failure = errno;
-    // Put it back under its old name; should even that fail, the item must not hide under the
-    // temporary name, which is shown as where it is now.
-    PlatformResult result = PlatformResult::FromErrno(failure);
-    if (Rename(temporary, source) != 0) result.note = "いまの名前は " + NameOf(temporary);
-    return result;
-  }
-  return PlatformResult::Success();
+  return out.CommitNoReplace();
 }
 
 }  // namespace ostrel

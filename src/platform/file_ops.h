@@ -1,27 +1,46 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/error_codes.h"
 
 namespace ostrel {
 
-// The file services the batches call. Relative paths resolve against the current directory, as
-// the batches pass bare item names.
+// The file services the batches call. Every name is relative to an opened folder (a descriptor
+// from OpenFolderAt), so an operation acts in that folder and nowhere else, whatever happens to
+// paths meanwhile; nothing is followed through a link and nothing is ever replaced.
 
-// mkdir with mode 0777 (the umask applies).
-PlatformResult CreateFolder(const std::string& path);
+// mkdirat with mode 0777 (the umask applies); EEXIST when anything has that name.
+PlatformResult MakeFolderAt(int dirFd, const std::string& name);
 
-// Copies a regular file (or a link to one) to target, replacing an existing file there. The copy
-// is written under a temporary name in the target's folder and renamed into place only when
-// complete, so a failure leaves neither a partial file nor a damaged earlier copy. Mode bits and
-// the access and modification times (to the nanosecond) are kept. Anything but a regular file is
-// refused without being opened for reading.
-PlatformResult CopyFileReplacing(const std::string& source, const std::string& target);
+// Renames from to to within or between opened folders without ever replacing an item:
+// renameat2 with RENAME_NOREPLACE, or where the volume refuses that, link and unlink for files
+// and test-then-rename for folders.
+PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
+                                 const std::string& to);
 
-// Renames source to target without ever replacing an existing different item. A rename that
+// Renames an item of the folder in place without ever replacing another one. A rename that
 // changes only the letter case works on a case-insensitive volume, where the target's spelling
 // finds the source itself. Moving a name to itself succeeds and changes nothing.
-PlatformResult MoveFileNoReplace(const std::string& source, const std::string& target);
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to);
+
+// What a long copy reports and obeys between its chunks.
+struct CopyControl {
+  std::function<void(std::uint64_t bytesNow)> onBytes;  // bytes copied of this file so far
+  const std::atomic<bool>* cancel = nullptr;            // set: ECANCELED, nothing left behind
+};
+
+// Copies the regular file source of fromDir to target in toDir. The source is opened only after
+// its own descriptor shows a regular file: a link (ELOOP), a FIFO, socket or device (EINVAL) or a
+// folder (EISDIR) is refused without ever being opened for reading, so no writer waiting on a
+// FIFO is released. The copy is written under a temporary name and takes the target's name only
+// when complete and only when nothing has that name (EEXIST otherwise), so a failure leaves
+// neither a partial file nor a damaged earlier one. Mode bits and the access and modification
+// times (to the nanosecond) are kept where the volume allows them.
+PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
+                          const std::string& target, const CopyControl& control = {});
 
 }  // namespace ostrel

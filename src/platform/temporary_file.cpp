@@ -1,11 +1,12 @@
 #include "platform/temporary_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <random>
+
+#include "platform/file_ops.h"
 
 namespace ostrel {
 
@@ -20,29 +21,39 @@ std::string TemporarySiblingName(const std::string& target) {
   return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
 }
 
-TemporaryFile::TemporaryFile(std::string target, unsigned mode)
-    : target_(std::move(target)), path_(TemporarySiblingName(target_)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode)
+    : dirFd_(dirFd), target_(std::move(target)), path_(TemporarySiblingName(target_)) {
+  fd_ = ::openat(dirFd_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd_ < 0) error_ = errno;
 }
 
 TemporaryFile::~TemporaryFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (error_ == 0 && !committed_) ::unlink(path_.c_str());
+  if (error_ == 0 && !committed_) ::unlinkat(dirFd_, path_.c_str(), 0);
 }
 
-PlatformResult TemporaryFile::Commit() {
+template <class Rename>
+PlatformResult TemporaryFile::CommitWith(Rename rename) {
   if (fd_ < 0) return PlatformResult::FromErrno(error_ ? error_ : EBADF);
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0 || ::rename(path_.c_str(), target_.c_str()) != 0) {
-    const int failure = errno;
-    ::unlink(path_.c_str());
-    committed_ = true;  // nothing left to remove
-    return PlatformResult::FromErrno(failure);
-  }
+  if (closed != 0) return PlatformResult::FromErrno(errno);  // removed by the destructor
+  const PlatformResult renamed = rename();
+  if (!renamed) return renamed;
   committed_ = true;
-  return PlatformResult::Success();
+  return renamed;
+}
+
+PlatformResult TemporaryFile::Commit() {
+  return CommitWith([this] {
+    if (::renameat(dirFd_, path_.c_str(), dirFd_, target_.c_str()) == 0)
+      return PlatformResult::Success();
+    return PlatformResult::FromErrno(errno);
+  });
+}
+
+PlatformResult TemporaryFile::CommitNoReplace() {
+  return CommitWith([this] { return RenameNoReplaceAt(dirFd_, path_, dirFd_, target_); });
 }
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <string>
 
 #include "platform/error_codes.h"
@@ -10,12 +12,15 @@ namespace ostrel {
 std::string TemporarySiblingName(const std::string& target);
 
 // A new file beside a target, under a hidden unique name, that takes the target's place only
-// when Commit succeeds; otherwise it is removed. Whoever reads the target meanwhile sees the old
-// file or the complete new one, never a cut one.
+// when committed; otherwise it is removed. Whoever reads the target meanwhile sees the old file
+// (or none) or the complete new one, never a cut one.
 class TemporaryFile {
 public:
-  // mode is the new file's mode before the umask.
-  explicit TemporaryFile(std::string target, unsigned mode = 0600);
+  // target is relative to dirFd (AT_FDCWD: the current directory, or an absolute path); mode is
+  // the new file's mode before the umask.
+  TemporaryFile(int dirFd, std::string target, unsigned mode = 0600);
+  explicit TemporaryFile(std::string target, unsigned mode = 0600)
+      : TemporaryFile(AT_FDCWD, std::move(target), mode) {}
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -27,8 +32,15 @@ public:
 
   // Closes the file (a delayed write error counts) and renames it over the target.
   PlatformResult Commit();
+  // Closes the file and gives it the target's name only when nothing has that name: EEXIST
+  // otherwise, and the temporary file is gone either way.
+  PlatformResult CommitNoReplace();
 
 private:
+  template <class Rename>
+  PlatformResult CommitWith(Rename rename);
+
+  int dirFd_;
   std::string target_;
   std::string path_;
   int fd_ = -1;

@@ -77,14 +77,17 @@ TEST(NumberChange, CopiesRenumberedFilesAndSkipsNamesWithoutTheNumber) {
   dir.MakeFile("unselected7.txt", "x");
   FakeWindow window(dir.Path());
   window.files.Select({"a09.txt", "a9.txt", "img001.jpg", "readme.txt"});
-  EXPECT_EQ(RunBatch(NumberChange, window), "");
-  EXPECT_EQ(ListFolder(dir / "temp"), "a10.txt img002.jpg");
-  EXPECT_EQ(ReadFile(dir / "temp/a10.txt"), "second");
+  // Both would become a10.txt: neither is copied, rather than one silently replacing the other.
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "2 個の項目を変換できませんでした\n"
+            "a09.txt → temp/a10.txt: ほかの項目と同じ新しい名前になります\n"
+            "a9.txt → temp/a10.txt: ほかの項目と同じ新しい名前になります");
+  EXPECT_EQ(ListFolder(dir / "temp"), "img002.jpg");
   EXPECT_EQ(ReadFile(dir / "temp/img002.jpg"), "photo");
   EXPECT_EQ(ListFolder(dir.Path()), "a09.txt a9.txt img001.jpg readme.txt temp unselected7.txt");
 }
 
-TEST(NumberChange, AmountZeroCopiesUnderTheSameNameAndAgainOverwrites) {
+TEST(NumberChange, AmountZeroCopiesUnderTheSameNameAndAgainReplacesNothing) {
   TempDir dir;
   dir.MakeFile("img001.jpg", "v1");
   dir.MakeFile("a00000000000000001.txt", "long");
@@ -96,8 +99,10 @@ TEST(NumberChange, AmountZeroCopiesUnderTheSameNameAndAgainOverwrites) {
 
   test::WriteFile(dir / "img001.jpg", "v2");
   window.files.Select({"img001.jpg"});
-  EXPECT_EQ(RunBatch(NumberChange, window), "");
-  EXPECT_EQ(ReadFile(dir / "temp/img001.jpg"), "v2");
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "1 個の項目を変換できませんでした\n"
+            "img001.jpg → temp/img001.jpg: 同じ名前の項目がすでにあります");
+  EXPECT_EQ(ReadFile(dir / "temp/img001.jpg"), "v1");
 }
 
 TEST(NumberChange, ARuleErrorStopsTheRunKeepingEarlierCopiesWithoutRefresh) {
@@ -108,13 +113,20 @@ TEST(NumberChange, ARuleErrorStopsTheRunKeepingEarlierCopiesWithoutRefresh) {
   FakeWindow window(dir.Path());
   window.files.Select({"a1.txt", "b20041231235959.txt", "c1.txt"});
   const int before = window.files.refreshes;
-  EXPECT_EQ(RunBatch(NumberChange, window), "'20041231235959' は整数ではありません");
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "'20041231235959' は整数ではありません\nあとの 1 個の項目は処理していません");
   EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt");
   EXPECT_EQ(window.files.refreshes, before);
   EXPECT_EQ(window.folders.refreshes, 0);
 
   window.position = "0";
-  EXPECT_EQ(RunBatch(NumberChange, window), "リストのインデックスが範囲を超えています (-1)");
+  try {
+    NumberChange(window);
+    ADD_FAILURE() << "no error";
+  } catch (const EStringListError& error) {  // the rule's own kind, for the same error box
+    EXPECT_EQ(error.Message(),
+              "リストのインデックスが範囲を超えています (-1)\nあとの 2 個の項目は処理していません");
+  }
 }
 
 TEST(NumberChange, ARuleErrorStillTellsOfItemsThatFailedBeforeIt) {
@@ -126,7 +138,8 @@ TEST(NumberChange, ARuleErrorStillTellsOfItemsThatFailedBeforeIt) {
   window.files.Select({"a1.txt", "b20041231235959.txt"});
   EXPECT_EQ(RunBatch(NumberChange, window),
             "'20041231235959' は整数ではありません\n"
-            "1 個の項目を変換できませんでした\na1.txt: I/O エラー (21)");
+            "1 個の項目を変換できませんでした\n"
+            "a1.txt → temp/a2.txt: 同じ名前の項目がすでにあります");
   EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt");
   EXPECT_EQ(ListFolder(dir / "temp/a2.txt"), "");
 }
@@ -143,9 +156,11 @@ TEST(NumberChange, FolderModeCreatesEmptyFoldersAndSkipsTemp) {
   EXPECT_EQ(ListFolder(dir / "temp"), "disc2 disc3");
   EXPECT_EQ(ListFolder(dir / "temp/disc2"), "");
   EXPECT_EQ(window.files.Names(), (Names{"disc1", "disc2", "temp"}));
-  // A second run finds its folders already there: no failure.
-  window.files.Select({"disc1", "disc2"});
-  EXPECT_EQ(RunBatch(NumberChange, window), "");
+  // A second run finds its folders already there, and says so.
+  window.files.Select({"disc1"});
+  EXPECT_EQ(RunBatch(NumberChange, window),
+            "1 個の項目を変換できませんでした\n"
+            "disc1 → temp/disc2: 同じ名前の項目がすでにあります");
 }
 
 TEST(NumberChange, WithoutAModeItCreatesFoldersForFiles) {
@@ -189,7 +204,7 @@ TEST(CaseChange, NeverReplacesAnExistingItemAndSaysSo) {
   FakeWindow window(dir.Path());
   window.files.Select({"A.JPG", "B.JPG"});
   EXPECT_EQ(RunBatch(LowerChange, window),
-            "1 個の項目を変換できませんでした\nA.JPG: I/O エラー (17)");
+            "1 個の項目を変換できませんでした\nA.JPG → a.jpg: 同じ名前の項目がすでにあります");
   EXPECT_EQ(ListFolder(dir.Path()), "A.JPG a.jpg b.jpg");
   EXPECT_EQ(ReadFile(dir / "A.JPG"), "upper");
   EXPECT_EQ(ReadFile(dir / "a.jpg"), "lower");
@@ -234,7 +249,8 @@ TEST(BatchFaults, DiskFullDuringCopiesReportsAndKeepsTheRest) {
     FakeWindow window(dir.Path());
     window.files.Select({"big1.bin", "small1.bin"});
     EXPECT_EQ(RunBatch(NumberChange, window),
-              "1 個の項目を変換できませんでした\nbig1.bin: ディスクがいっぱいです");
+              "1 個の項目を変換できませんでした\n"
+              "big1.bin → temp/big2.bin: ディスクがいっぱいです");
     EXPECT_EQ(ListFolder(dir / "temp"), "small2.bin");
     EXPECT_EQ(window.folders.refreshes, 1);
   });
@@ -253,8 +269,9 @@ TEST(BatchFaults, FullFolderTableFailsTheTempFolderAndEveryItem) {
     FakeWindow window(dir / "disk");
     window.files.Select({"a1.txt"});
     EXPECT_EQ(RunBatch(NumberChange, window),
-              "2 個の項目を変換できませんでした\ntemp: ディスクがいっぱいです\n"
-              "a1.txt: ファイルが見つかりません");
+              "1 個の項目を変換できませんでした\n"
+              "temp を作れません: ディスクがいっぱいです\n"
+              "a1.txt → temp/a2.txt: temp を作れません: ディスクがいっぱいです");
     EXPECT_EQ(ListFolder(dir / "disk"), "a1.txt");
   });
 }
@@ -272,7 +289,8 @@ TEST(BatchFaults, ReadOnlyFolderRefusesTheCaseChange) {
     FakeWindow window(dir / "ro");
     window.files.Select({"A.TXT"});
     EXPECT_EQ(RunBatch(LowerChange, window),
-              "1 個の項目を変換できませんでした\nA.TXT: ファイルへのアクセスが拒否されました");
+              "1 個の項目を変換できませんでした\n"
+              "A.TXT → a.txt: ファイルへのアクセスが拒否されました");
     EXPECT_EQ(ListFolder(dir / "ro"), "A.TXT");
   });
 }
@@ -291,7 +309,8 @@ TEST(BatchFaults, OneImmutableItemDoesNotStopTheOthers) {
   const std::string message = RunBatch(LowerChange, window);
   test::Shell("chattr -i '" + (dir / "B.TXT") + "'");
   EXPECT_EQ(message,
-            "1 個の項目を変換できませんでした\nB.TXT: ファイルへのアクセスが拒否されました");
+            "1 個の項目を変換できませんでした\n"
+            "B.TXT → b.txt: ファイルへのアクセスが拒否されました");
   EXPECT_EQ(ListFolder(dir.Path()), "B.TXT a.txt c.txt");
 }
 
@@ -307,11 +326,13 @@ TEST(BatchFaults, PermissionDeniedAsAnotherUser) {
     FakeWindow window(dir.Path());
     window.files.Select({"IMG1.JPG"});
     EXPECT_EQ(RunBatch(LowerChange, window),
-              "1 個の項目を変換できませんでした\nIMG1.JPG: ファイルへのアクセスが拒否されました");
+              "1 個の項目を変換できませんでした\n"
+              "IMG1.JPG → img1.jpg: ファイルへのアクセスが拒否されました");
     window.files.Select({"IMG1.JPG"});  // the refill dropped the selection
     EXPECT_EQ(RunBatch(NumberChange, window),
-              "2 個の項目を変換できませんでした\ntemp: ファイルへのアクセスが拒否されました\n"
-              "IMG1.JPG: ファイルが見つかりません");
+              "1 個の項目を変換できませんでした\n"
+              "temp を作れません: ファイルへのアクセスが拒否されました\n"
+              "IMG1.JPG → temp/IMG2.JPG: temp を作れません: ファイルへのアクセスが拒否されました");
   });
   EXPECT_EQ(ListFolder(dir.Path()), "IMG1.JPG");
 }
@@ -341,7 +362,7 @@ TEST(BatchFaults, DISABLED_VanishingItemChild) {
   FakeWindow window(std::getenv("OSTREL_TEST_FOLDER"));
   window.files.Select({"A.TXT", "B.TXT", "C.TXT"});
   EXPECT_EQ(RunBatch(LowerChange, window),
-            "1 個の項目を変換できませんでした\nB.TXT: ファイルが見つかりません");
+            "1 個の項目を変換できませんでした\nB.TXT → b.txt: ファイルが見つかりません");
   EXPECT_EQ(window.files.Names(), (Names{"a.txt", "c.txt"}));
 }
 
@@ -360,22 +381,20 @@ TEST(BatchFaults, DISABLED_FailingCopyChild) {
   FakeWindow window(std::getenv("OSTREL_TEST_FOLDER"));
   window.files.Select({"a1.txt", "b1.txt", "c1.txt"});
   EXPECT_EQ(RunBatch(NumberChange, window),
-            "1 個の項目を変換できませんでした\nb1.txt: I/O エラー (21)");
+            "1 個の項目を変換できませんでした\nb1.txt → temp/b2.txt: I/O エラー (21)");
 }
 
 TEST(BatchFaults, AFailingCopyLeavesNoPartialFile) {
   TempDir dir;
   for (const char* name : {"a1.txt", "b1.txt", "c1.txt"}) dir.MakeFile(name, name);
   dir.MakeFolder("temp");
-  dir.MakeFile("temp/b2.txt", "older copy");
   // FICLONE is refused on ext4 and tmpfs, so every copy goes through copy_file_range.
   const int status = test::RunWithFaultShim(
       "BatchFaults.DISABLED_FailingCopyChild",
       {"OSTREL_TEST_FOLDER=" + dir.Path(), "OSTREL_FAULT_CALL=copy_file_range",
        "OSTREL_FAULT_NTH=2", "OSTREL_FAULT_ERRNO=5"});
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt b2.txt c2.txt");
-  EXPECT_EQ(ReadFile(dir / "temp/b2.txt"), "older copy");
+  EXPECT_EQ(ListFolder(dir / "temp"), "a2.txt c2.txt");
   EXPECT_EQ(ReadFile(dir / "temp/c2.txt"), "c1.txt");
 }
 

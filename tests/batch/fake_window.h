@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <set>
 #include <string>
@@ -30,10 +28,7 @@ public:
     return static_cast<int>(index);
   }
   void Delete(int index) override { items.erase(items.begin() + index); }
-  void ApplyPath(const std::string& path) override {
-    folder = path;
-    EXPECT_EQ(::chdir(path.c_str()), 0);
-  }
+  void ShowFolder(const std::string& path) override { folder = path; }
   void Refresh() override {
     ++refreshes;
     Clear();
@@ -75,7 +70,6 @@ class FakeWindow : public BatchWindow {
 public:
   explicit FakeWindow(const std::string& folder, ListMode listMode = 0) : mode(listMode) {
     folders.folder = folder;
-    EXPECT_EQ(::chdir(folder.c_str()), 0);
     FileAllRead(*this);
   }
   ListMode Mode() override { return mode; }
@@ -83,12 +77,14 @@ public:
   std::string AmountText() override { return amount; }
   BatchFileList& FileList() override { return files; }
   BatchFolderList& FolderList() override { return folders; }
+  ListedFolder& Listed() override { return listed; }
 
   ListMode mode;
   std::string position = "1";
   std::string amount = "1";
   FakeFileList files;
   FakeFolderList folders{*this};
+  ListedFolder listed;
 };
 
 inline void FakeFolderList::Refresh() {

@@ -29,7 +29,12 @@ TEST(ErrorCodes, ErrnoMapsToTheTextUsersSee) {
       {EDQUOT, "ディスクがいっぱいです"},
       {ENOMEDIUM, "I/O エラー (21)"},
       {EIO, "I/O エラー (21)"},
-      {EBUSY, "I/O エラー (16)"},
+      // Reasons the table has no text for, but the user can act on, in plain words.
+      {EBUSY, "使用中です"},
+      {EEXIST, "同じ名前の項目がすでにあります"},
+      {ENOTEMPTY, "同じ名前の項目がすでにあります"},
+      {ECANCELED, "中止しました"},
+      {EPIPE, "I/O エラー (32)"},
       // Numbers that the table gives a text of their own are still shown as numbers.
       {ESRCH, "I/O エラー (3)"},
       {EINTR, "I/O エラー (4)"},

@@ -1,6 +1,6 @@
 // Preloaded into a test's child process to make the k-th call of one file-system function fail,
 // or to delete its source first, as if another program had removed the item mid-batch.
-//   OSTREL_FAULT_CALL    rename | renameat2 | mkdir | open | copy_file_range
+//   OSTREL_FAULT_CALL    rename | renameat2 | mkdir | mkdirat | open | copy_file_range
 //   OSTREL_FAULT_NTH     which call, counting from 1
 //   OSTREL_FAULT_ERRNO   the errno to fail with; 0 with OSTREL_FAULT_VANISH=1 deletes the source
 #include <dlfcn.h>
@@ -19,15 +19,15 @@ namespace {
 int callCount = 0;
 
 // What to do at this call: 0 go on, 1 fail with the errno, 2 delete the path first.
-int Decide(const char* call, const char* path) {
+int Decide(const char* call, int dirFd, const char* path) {
   const char* wanted = std::getenv("OSTREL_FAULT_CALL");
   if (!wanted || std::strcmp(wanted, call) != 0) return 0;
   const char* nth = std::getenv("OSTREL_FAULT_NTH");
   if (++callCount != (nth ? std::atoi(nth) : 1)) return 0;
   if (std::getenv("OSTREL_FAULT_VANISH") && path) {
     struct stat st;
-    if (lstat(path, &st) == 0) {
-      S_ISDIR(st.st_mode) ? rmdir(path) : unlink(path);
+    if (fstatat(dirFd, path, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      unlinkat(dirFd, path, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
     }
     return 2;
   }
@@ -46,18 +46,23 @@ F Next(const char* name) {
 extern "C" {
 
 int rename(const char* from, const char* to) {
-  if (Decide("rename", from) == 1) return -1;
+  if (Decide("rename", AT_FDCWD, from) == 1) return -1;
   return Next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  if (Decide("renameat2", from) == 1) return -1;
+  if (Decide("renameat2", fromDir, from) == 1) return -1;
   return Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(fromDir, from,
                                                                                   toDir, to, flags);
 }
 
+int mkdirat(int dirFd, const char* path, mode_t mode) {
+  if (Decide("mkdirat", dirFd, nullptr) == 1) return -1;
+  return Next<int (*)(int, const char*, mode_t)>("mkdirat")(dirFd, path, mode);
+}
+
 int mkdir(const char* path, mode_t mode) {
-  if (Decide("mkdir", nullptr) == 1) return -1;
+  if (Decide("mkdir", AT_FDCWD, nullptr) == 1) return -1;
   return Next<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }
 
@@ -70,7 +75,8 @@ int open(const char* path, int flags, ...) {
     va_end(args);
   }
   // Only reads count: the copy's source, not its temporary target.
-  if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY) && Decide("open", path) == 1) {
+  if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_DIRECTORY) &&
+      Decide("open", AT_FDCWD, path) == 1) {
     return -1;
   }
   return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
@@ -78,7 +84,7 @@ int open(const char* path, int flags, ...) {
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
                         unsigned flags) {
-  if (Decide("copy_file_range", nullptr) == 1) return -1;
+  if (Decide("copy_file_range", AT_FDCWD, nullptr) == 1) return -1;
   return Next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned)>("copy_file_range")(
       in, inOffset, out, outOffset, length, flags);
 }

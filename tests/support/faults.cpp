@@ -1,10 +1,13 @@
 #include "support/faults.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +134,79 @@ int RunWithFaultShim(const std::string& testName, const std::vector<std::string>
   command += " '" + std::string(self, static_cast<std::size_t>(length)) +
              "' --gtest_also_run_disabled_tests --gtest_filter='" + testName + "'";
   return Shell(command);
+}
+
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+
+BlockedFifoWriter::BlockedFifoWriter(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0644) != 0) {
+    ADD_FAILURE() << "mkfifo " << path;
+    return;
+  }
+  std::fflush(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY);  // blocks until a reader comes
+    _exit(fd >= 0 ? 0 : 1);
+  }
+}
+
+BlockedFifoWriter::~BlockedFifoWriter() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+bool BlockedFifoWriter::StillBlocked() {
+  if (pid_ <= 0) return false;
+  ::usleep(100 * 1000);
+  int status = 0;
+  return waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+namespace {
+
+void SnapshotInto(const std::string& root, const std::string& relative, std::string& out) {
+  const std::string path = relative.empty() ? root : root + "/" + relative;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) {
+    const std::string itemRelative = relative.empty() ? name : relative + "/" + name;
+    const std::string item = root + "/" + itemRelative;
+    struct stat st {};
+    if (::lstat(item.c_str(), &st) != 0) continue;
+    out += itemRelative;
+    if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = ::readlink(item.c_str(), target, sizeof target);
+      out += " -> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0) + "\n";
+    } else if (S_ISDIR(st.st_mode)) {
+      out += "/\n";
+      SnapshotInto(root, itemRelative, out);
+    } else if (S_ISREG(st.st_mode)) {
+      out += " = " + ReadFile(item) + "\n";
+    } else {
+      out += " (special)\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string TreeSnapshot(const std::string& folder) {
+  std::string out;
+  SnapshotInto(folder, "", out);
+  return out;
 }
 
 }  // namespace ostrel::test

@@ -67,3 +67,26 @@ namespace ostrel::test {
 int RunWithFaultShim(const std::string& testName, const std::vector<std::string>& settings);
 
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+
+// A FIFO at path with a writer process blocked in open(): if anything opens the FIFO for reading,
+// the writer is released and exits. Killed with the object.
+class BlockedFifoWriter {
+public:
+  explicit BlockedFifoWriter(const std::string& path);
+  ~BlockedFifoWriter();
+  BlockedFifoWriter(const BlockedFifoWriter&) = delete;
+  BlockedFifoWriter& operator=(const BlockedFifoWriter&) = delete;
+  // True while the writer still waits (checked after giving it a moment to leave).
+  bool StillBlocked();
+
+private:
+  int pid_ = -1;
+};
+
+// Every item below folder, recursively, one line each: relative path, kind, and the contents of
+// a file or the target of a link. Two equal snapshots mean nothing there changed.
+std::string TreeSnapshot(const std::string& folder);
+
+}  // namespace ostrel::test

@@ -1,0 +1,174 @@
+#include "batch/batch_engine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "base/errors.h"
+#include "platform/file_ops.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr char kExists[] = "同じ名前の項目がすでにあります";
+
+[[noreturn]] void RaiseFolderError(const std::string& folder, const PlatformResult& result) {
+  if (result.errnoValue == ENOENT) {
+    throw EInOutError(result.code,
+                      "フォルダ " + folder + " が見つかりません (移動または削除されました)");
+  }
+  if (result.errnoValue == ELOOP || result.errnoValue == ENOTDIR) {
+    throw EInOutError(result.code, folder + " はフォルダではありません (リンクはたどりません)");
+  }
+  throw EInOutError(result.code, "フォルダ " + folder + " を開けません: " + result.Text());
+}
+
+// What "temp" is now, without following it.
+void CheckTemp(CheckedBatch& batch, std::unordered_set<std::string>& tempNames) {
+  struct stat st {};
+  if (::fstatat(batch.folder.Get(), kTempFolder, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) {
+      batch.tempMissing = true;
+    } else {
+      batch.tempProblem = "temp を調べられません: " + PlatformResult::FromErrno(errno).Text();
+    }
+    return;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    batch.tempProblem = "temp がリンクです (リンクはたどりません)";
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    batch.tempProblem = "temp がフォルダではありません";
+    return;
+  }
+  PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
+  if (opened) opened = ReadFolderNames(batch.temp.Get(), tempNames);
+  if (!opened) batch.tempProblem = "temp を開けません: " + opened.Text();
+}
+
+bool Stopped(const ExecuteOptions& options) {
+  return options.cancel && options.cancel->load(std::memory_order_relaxed);
+}
+
+// Makes "temp" when the check found none, and opens it, never through a link.
+void PrepareTemp(CheckedBatch& batch) {
+  if (!batch.tempMissing || !batch.tempProblem.empty()) return;
+  const PlatformResult made = MakeFolderAt(batch.folder.Get(), kTempFolder);
+  batch.createdTemp = made.ok;
+  if (!made && made.errnoValue != EEXIST) {
+    batch.tempProblem = "temp を作れません: " + made.Text();
+    return;
+  }
+  const PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
+  if (!opened) {
+    batch.tempProblem = opened.errnoValue == ELOOP || opened.errnoValue == ENOTDIR
+                            ? "temp がフォルダではありません"
+                            : "temp を開けません: " + opened.Text();
+  }
+}
+
+PlatformResult CarryOut(CheckedBatch& batch, const BatchStep& step, const CopyControl& control) {
+  const BatchPlan& plan = batch.plan;
+  if (!plan.Renumbers()) return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target);
+  if (plan.request.makeFolders) return MakeFolderAt(batch.temp.Get(), step.target);
+  return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
+}
+
+}  // namespace
+
+CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
+  CheckedBatch batch;
+  batch.plan = std::move(plan);
+  const std::string& folder = batch.plan.request.folder;
+  const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, batch.folder);
+  if (!opened) RaiseFolderError(folder, opened);
+  if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
+    throw EInOutError(
+        0, "フォルダ " + folder +
+               " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
+  }
+
+  std::unordered_set<std::string> names;
+  if (batch.plan.Renumbers()) {
+    CheckTemp(batch, names);
+  } else {
+    const PlatformResult read = ReadFolderNames(batch.folder.Get(), names);
+    if (!read) RaiseFolderError(folder, read);
+  }
+  auto& steps = batch.plan.steps;
+  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+    BatchStep& step = steps[i];
+    if (!batch.tempProblem.empty() && batch.plan.Renumbers()) {
+      MarkConflict(step, batch.tempProblem);
+    } else if (names.count(step.target) > 0) {
+      MarkConflict(step, kExists);
+    }
+  }
+  return batch;
+}
+
+void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
+  BatchPlan& plan = batch.plan;
+  if (plan.Renumbers()) PrepareTemp(batch);
+
+  BatchProgress progress;
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    if (plan.steps[i].status == StepStatus::ToDo) ++progress.total;
+  }
+  const auto report = [&options, &progress] {
+    if (options.onProgress) options.onProgress(progress);
+  };
+  report();
+
+  std::uint64_t bytesBefore = 0;
+  CopyControl control;
+  control.cancel = options.cancel;
+  control.onBytes = [&](std::uint64_t now) {
+    progress.bytes = bytesBefore + now;
+    report();
+  };
+
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    BatchStep& step = plan.steps[i];
+    if (!plan.Reaches(i)) {
+      if (step.status != StepStatus::RuleError) {
+        step.status = StepStatus::NotRun;
+        step.reason = "変換の規則の誤りで処理を打ち切りました";
+      }
+      continue;
+    }
+    if (step.status != StepStatus::ToDo) continue;
+    if (Stopped(options)) {
+      step.status = StepStatus::NotRun;
+      step.reason = "中止しました";
+      continue;
+    }
+    progress.current = step.source;
+    report();
+    PlatformResult result;
+    if (plan.Renumbers() && !batch.tempProblem.empty()) {
+      result = PlatformResult::Refused(ENOENT, batch.tempProblem);
+    } else {
+      result = CarryOut(batch, step, control);
+    }
+    if (result) {
+      step.status = StepStatus::Done;
+    } else if (result.errnoValue == ECANCELED) {
+      step.status = StepStatus::NotRun;
+      step.reason = "中止しました";
+    } else {
+      step.status = StepStatus::Failed;
+      step.reason = result.Text();
+    }
+    bytesBefore = progress.bytes;
+    ++progress.done;
+    report();
+    if (options.onStepFinished) options.onStepFinished(i, step);
+  }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "batch/batch_plan.h"
+#include "platform/folder_handle.h"
+
+namespace ostrel {
+
+// A plan checked against the disk, holding the folder it acts in open: whatever happens to the
+// folder's path from here on, the batch works inside the folder that was checked.
+struct CheckedBatch {
+  BatchPlan plan;
+  UniqueFd folder;
+  UniqueFd temp;             // renumbering: "temp" when it already is a real folder
+  bool tempMissing = false;  // renumbering: "temp" is to be made
+  std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
+  bool createdTemp = false;  // set by the execution when it made "temp"
+};
+
+// Opens the folder (never through a link in its place) and marks every step that would collide
+// with what is on disk: an existing target, a "temp" that is a link or a file. The folder is read
+// once, and "temp" once, whatever the number of steps. Raises EInOutError with a plain sentence
+// when the folder cannot be opened or is no longer the one listed (expected, when known).
+CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected = {});
+
+struct BatchProgress {
+  std::size_t done = 0;     // steps finished (whatever their outcome)
+  std::size_t total = 0;    // steps the batch carries out
+  std::uint64_t bytes = 0;  // bytes copied so far, the current file's included
+  std::string current;      // the item being worked on
+};
+
+struct ExecuteOptions {
+  // Called before each step, after it, and during long copies; on the thread that executes.
+  std::function<void(const BatchProgress&)> onProgress;
+  // Honoured between steps and inside copies; the step in progress leaves nothing behind.
+  const std::atomic<bool>* cancel = nullptr;
+  // Called once a step is finished, done or failed.
+  std::function<void(std::size_t index, const BatchStep& step)> onStepFinished;
+};
+
+// Carries out every step still to do, in order, relative to the opened folder, and records each
+// outcome in its step. Stops at a rule error (the steps after it are marked not run) and at a
+// cancel. Never raises for an item: failures are outcomes.
+void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options = {});
+
+}  // namespace ostrel

@@ -1,0 +1,96 @@
+#include "batch/batch_plan.h"
+
+#include <unordered_map>
+
+#include "base/errors.h"
+#include "rules/name_case.h"
+#include "rules/renumber.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr char kSharedTarget[] = "ほかの項目と同じ新しい名前になります";
+constexpr char kTargetIsRenamed[] = "新しい名前が、この変換で名前の変わる別の項目の名前です";
+
+void PlanRenumber(BatchPlan& plan) {
+  const BatchRequest& request = plan.request;
+  for (const auto& name : request.names) {
+    BatchStep step{name, {}, StepStatus::ToDo, {}};
+    try {
+      if (auto renamed = RenumberName(name, request.positionText, request.amountText)) {
+        step.target = std::move(*renamed);
+      } else {
+        step.status = StepStatus::Skipped;
+        step.reason = "番号がありません";
+      }
+    } catch (const EConvertError& error) {
+      step.status = StepStatus::RuleError;
+      step.reason = error.Message();
+      if (!plan.ruleErrorAt) plan.ruleErrorKind = RuleErrorKind::Convert;
+    } catch (const EStringListError& error) {
+      step.status = StepStatus::RuleError;
+      step.reason = error.Message();
+      if (!plan.ruleErrorAt) plan.ruleErrorKind = RuleErrorKind::ListIndex;
+    }
+    if (step.status == StepStatus::RuleError && !plan.ruleErrorAt) {
+      plan.ruleErrorAt = plan.steps.size();
+    }
+    plan.steps.push_back(std::move(step));
+  }
+}
+
+void PlanCase(BatchPlan& plan) {
+  const bool lower = plan.request.operation == BatchOperation::Lower;
+  for (const auto& name : plan.request.names) {
+    BatchStep step{name, lower ? LowerName(name) : UpperName(name), StepStatus::ToDo, {}};
+    if (step.target == step.source) step.status = StepStatus::Unchanged;
+    plan.steps.push_back(std::move(step));
+  }
+}
+
+// Only steps that will run can collide: the order of two renames to one name, or of a rename to
+// a name another rename frees, would decide what is lost.
+void MarkCollisions(BatchPlan& plan) {
+  std::unordered_map<std::string, std::size_t> byTarget;
+  std::unordered_map<std::string, std::size_t> renamedAway;
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    const BatchStep& step = plan.steps[i];
+    if (step.status != StepStatus::ToDo) continue;
+    if (!plan.Renumbers()) renamedAway.emplace(step.source, i);
+  }
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    BatchStep& step = plan.steps[i];
+    if (step.status != StepStatus::ToDo) continue;
+    const auto [first, inserted] = byTarget.emplace(step.target, i);
+    if (!inserted) {
+      MarkConflict(plan.steps[first->second], kSharedTarget);
+      MarkConflict(step, kSharedTarget);
+      continue;
+    }
+    if (renamedAway.count(step.target) > 0) MarkConflict(step, kTargetIsRenamed);
+  }
+}
+
+}  // namespace
+
+void MarkConflict(BatchStep& step, const std::string& reason) {
+  if (step.status != StepStatus::ToDo) return;
+  step.status = StepStatus::Conflict;
+  step.reason = reason;
+}
+
+BatchPlan PlanBatch(BatchRequest request) {
+  BatchPlan plan;
+  plan.request = std::move(request);
+  plan.steps.reserve(plan.request.names.size());
+  if (plan.Renumbers()) {
+    PlanRenumber(plan);
+  } else {
+    PlanCase(plan);
+  }
+  MarkCollisions(plan);
+  return plan;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,89 @@
+#include "batch/batch_report.h"
+
+#include <vector>
+
+#include "base/errors.h"
+
+namespace ostrel {
+
+namespace {
+
+// Enough lines to act on without filling the screen; the details hold every one.
+constexpr std::size_t kShownLines = 8;
+
+bool IsProblem(const BatchStep& step) {
+  return step.status == StepStatus::Conflict || step.status == StepStatus::Failed;
+}
+
+bool IsCancelled(const BatchStep& step) {
+  return step.status == StepStatus::NotRun && step.reason == "中止しました";
+}
+
+}  // namespace
+
+std::string ShownTarget(const BatchPlan& plan, const BatchStep& step) {
+  if (step.target.empty()) return {};
+  return plan.Renumbers() ? std::string(kTempFolder) + "/" + step.target : step.target;
+}
+
+std::string ProblemLine(const BatchPlan& plan, const BatchStep& step) {
+  const std::string target = ShownTarget(plan, step);
+  return (target.empty() ? step.source : step.source + " → " + target) + ": " + step.reason;
+}
+
+BatchMessage OutcomeMessage(const CheckedBatch& batch) {
+  const BatchPlan& plan = batch.plan;
+  std::vector<std::string> lines;
+  if (!batch.tempProblem.empty()) lines.push_back(batch.tempProblem);
+  std::size_t problems = 0;
+  std::size_t cancelled = 0;
+  for (const auto& step : plan.steps) {
+    cancelled += IsCancelled(step) ? 1 : 0;
+    if (!IsProblem(step)) continue;
+    lines.push_back(ProblemLine(plan, step));
+    ++problems;
+  }
+
+  BatchMessage message;
+  std::string head;
+  if (plan.ruleErrorAt) {
+    head = plan.steps[*plan.ruleErrorAt].reason;
+    const std::size_t later = plan.steps.size() - *plan.ruleErrorAt - 1;
+    if (later > 0) head += "\nあとの " + std::to_string(later) + " 個の項目は処理していません";
+  }
+  if (cancelled > 0) {
+    std::size_t done = 0;
+    for (const auto& step : plan.steps) done += step.status == StepStatus::Done ? 1 : 0;
+    if (!head.empty()) head += "\n";
+    head += "中止しました: " + std::to_string(done) + " 個を変換し、" + std::to_string(cancelled) +
+            " 個は変換していません";
+  }
+  if (problems > 0) {
+    if (!head.empty()) head += "\n";
+    head += std::to_string(problems) + " 個の項目を変換できませんでした";
+  }
+  if (head.empty() && lines.empty()) return message;
+  message.text = head;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    message.details += (i ? "\n" : "") + lines[i];
+    if (i < kShownLines) message.text += (message.text.empty() ? "" : "\n") + lines[i];
+  }
+  if (lines.size() > kShownLines) {
+    message.text +=
+        "\nほか " + std::to_string(lines.size() - kShownLines) + " 個 (詳細に全部あります)";
+  }
+  return message;
+}
+
+void RaiseOutcome(const CheckedBatch& batch) {
+  BatchMessage message = OutcomeMessage(batch);
+  if (message.text.empty()) return;
+  const BatchPlan& plan = batch.plan;
+  if (plan.ruleErrorAt && plan.ruleErrorKind == RuleErrorKind::ListIndex) {
+    throw EStringListError(std::move(message.text), std::move(message.details));
+  }
+  if (plan.ruleErrorAt) throw EConvertError(std::move(message.text), std::move(message.details));
+  throw EInOutError(0, std::move(message.text), std::move(message.details));
+}
+
+}  // namespace ostrel

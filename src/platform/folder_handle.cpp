@@ -1,0 +1,58 @@
+#include "platform/folder_handle.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ostrel {
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+FileIdentity IdentityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return {st.st_dev, st.st_ino, true};
+}
+
+FileIdentity IdentifyFolder(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return {st.st_dev, st.st_ino, true};
+}
+
+PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder) {
+  const int fd =
+      ::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return PlatformResult::FromErrno(errno);
+  folder = UniqueFd(fd);
+  return PlatformResult::Success();
+}
+
+PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names) {
+  // fdopendir takes the descriptor over, and the caller keeps its own.
+  const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return PlatformResult::FromErrno(errno);
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    const int error = errno;
+    ::close(own);
+    return PlatformResult::FromErrno(error);
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* n = entry->d_name;
+    if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
+    names.emplace(n);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  return error ? PlatformResult::FromErrno(error) : PlatformResult::Success();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <unordered_set>
+
+#include "platform/error_codes.h"
+
+namespace ostrel {
+
+// An owned file descriptor, closed with its owner.
+class UniqueFd {
+public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset();
+
+private:
+  int fd_ = -1;
+};
+
+// Which item a name stood for at one moment: a folder deleted and made again under the same name
+// is another folder.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+  bool operator==(const FileIdentity& other) const {
+    return known == other.known && device == other.device && inode == other.inode;
+  }
+};
+
+// The identity of the folder path names (following links, as listing it does); unknown when it
+// cannot be reached.
+FileIdentity IdentifyFolder(const std::string& path);
+FileIdentity IdentityOf(int fd);
+
+// Opens a folder for work relative to it. The last component is never followed: a link in its
+// place is refused (ELOOP or ENOTDIR), so whatever is done through the handle stays inside the
+// folder that was asked for. dirFd may be AT_FDCWD, and name a path.
+PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder);
+
+// Every name of the folder (without "." and ".."), read once through its handle.
+PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names);
+
+}  // namespace ostrel

@@ -1,0 +1,89 @@
+// The window's batches act on the folder the window shows, and nowhere else.
+#include <QTabBar>
+
+#include "browser/t_directory_list_box.h"
+#include "form_fixture.h"
+#include "support/faults.h"
+
+namespace ostrel {
+namespace {
+
+using test::FormTest;
+using test::ListFolder;
+using test::TreeSnapshot;
+
+class BatchFolderTest : public FormTest {
+protected:
+  void OpenFolderEntry(const std::string& name) {
+    auto* folders = window->DirectoryListBox1;
+    for (int i = 0; i < folders->Count(); ++i) {
+      if (folders->Text(i) == name) {
+        QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, Row(folders, i));
+        return;
+      }
+    }
+    ADD_FAILURE() << "no folder entry " << name;
+  }
+  void ChooseMode(int mode) {
+    window->ComboBox1->setFocus();
+    QTest::keyClick(window->ComboBox1, mode == 1 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(window->ComboBox1->currentIndex(), mode);
+  }
+  void LowerCaseEverything() {
+    QTabBar* tabs = window->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    window->FileListBox1->setFocus();
+    QTest::keyClick(window->FileListBox1, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(window->PMBtn, Qt::LeftButton);
+  }
+};
+
+TEST_F(BatchFolderTest, AfterAModeSwitchTheItemsAreThoseOfTheFolderShown) {
+  dir.MakeFile("A/PARENT.TXT", "parent");
+  dir.MakeFile("A/B/CHILD.TXT", "child");
+  dir.MakeFolder("A/B/B");
+  WriteSettings("[videvu]\nDir=" + (dir / "A") + "\n");
+  TForm1& form = Open();
+  Show();
+  ChooseMode(1);
+  OpenFolderEntry("B");
+  ASSERT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "A/B");
+  ClickFile("B");  // the sub-folder A/B/B, whose path is the folder now shown
+  ChooseMode(0);
+  EXPECT_EQ(form.FileListBox1->Items().Count(), 1);
+  EXPECT_EQ(form.FileListBox1->Items().Text(0), "CHILD.TXT");
+
+  LowerCaseEverything();
+  EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
+  EXPECT_EQ(ListFolder(dir / "A"), "B PARENT.TXT");
+  EXPECT_EQ(ListFolder(dir / "A/B"), "B child.txt");
+}
+
+TEST_F(BatchFolderTest, AFolderDeletedBehindTheWindowIsNeverReplacedByItsParent) {
+  for (const char* shown : {"a*", "work"}) {
+    SCOPED_TRACE(shown);
+    const std::string folder = dir / ("parent/" + std::string(shown));
+    dir.MakeFile("parent/" + std::string(shown) + "/ITEM.TXT", "item");
+    dir.MakeFile("parent/ITEM.TXT", "parent's");
+    dir.MakeFile("parent/aX.TXT", "parent's");
+    WriteSettings("[videvu]\nDir=" + folder + "\n");
+    TForm1& form = Open();
+    Show();
+    ASSERT_EQ(form.FileListBox1->Items().Count(), 1);
+    test::Shell("rm -rf '" + folder + "'");
+    const std::string parent = TreeSnapshot(dir / "parent");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      LowerCaseEverything();
+      EXPECT_EQ(TreeSnapshot(dir / "parent"), parent);
+    }
+    ASSERT_FALSE(errors.Messages().empty());
+    EXPECT_EQ(errors.Messages().back(),
+              "フォルダ " + folder + " が見つかりません (移動または削除されました)");
+    EXPECT_EQ(form.FileListBox1->Mask(), "*.*");
+    window.reset();
+    test::Shell("rm -rf '" + (dir / "parent") + "'");
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
