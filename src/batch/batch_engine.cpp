@@ -14,6 +14,8 @@ namespace ostrel {
 namespace {
 
 constexpr char kExists[] = "同じ名前の項目がすでにあります";
+// The item's own line stays short; the report's line for "temp" says what is wrong with it.
+constexpr char kTempUnusable[] = "temp を使えません";
 
 [[noreturn]] void RaiseFolderError(const std::string& folder, const PlatformResult& result) {
   if (result.errnoValue == ENOENT) {
@@ -103,7 +105,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
     BatchStep& step = steps[i];
     if (!batch.tempProblem.empty() && batch.plan.Renumbers()) {
-      MarkConflict(step, batch.tempProblem);
+      MarkConflict(step, kTempUnusable);
     } else if (names.count(step.target) > 0) {
       MarkConflict(step, kExists);
     }
@@ -151,7 +153,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     report();
     PlatformResult result;
     if (plan.Renumbers() && !batch.tempProblem.empty()) {
-      result = PlatformResult::Refused(ENOENT, batch.tempProblem);
+      result = PlatformResult::Refused(ENOENT, kTempUnusable);
     } else {
       result = CarryOut(batch, step, control);
     }

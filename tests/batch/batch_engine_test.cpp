@@ -78,29 +78,29 @@ TEST(BatchEngine, RenumberingNeverGoesThroughALinkNorReplacesAnything) {
        [](Fixture& f) { Link(".", f.shown + "/temp"); },
        {"a1.txt", "b1.txt"},
        "2 個の項目を変換できませんでした\ntemp がリンクです (リンクはたどりません)\n"
-       "a1.txt → temp/a2.txt: temp がリンクです (リンクはたどりません)\n"
-       "b1.txt → temp/b2.txt: temp がリンクです (リンクはたどりません)",
+       "a1.txt → temp/a2.txt: temp を使えません\n"
+       "b1.txt → temp/b2.txt: temp を使えません",
        "a1.txt b1.txt temp",
        "-"},
       {"temp is a link elsewhere",
        [](Fixture& f) { Link("../elsewhere", f.shown + "/temp"); },
        {"a1.txt"},
        "1 個の項目を変換できませんでした\ntemp がリンクです (リンクはたどりません)\n"
-       "a1.txt → temp/a2.txt: temp がリンクです (リンクはたどりません)",
+       "a1.txt → temp/a2.txt: temp を使えません",
        "a1.txt b1.txt temp",
        "-"},
       {"temp is a dangling link",
        [](Fixture& f) { Link("../made-by-us", f.shown + "/temp"); },
        {"a1.txt"},
        "1 個の項目を変換できませんでした\ntemp がリンクです (リンクはたどりません)\n"
-       "a1.txt → temp/a2.txt: temp がリンクです (リンクはたどりません)",
+       "a1.txt → temp/a2.txt: temp を使えません",
        "a1.txt b1.txt temp",
        "-"},
       {"temp is a file",
        [](Fixture& f) { test::WriteFile(f.shown + "/temp", "mine"); },
        {"a1.txt"},
        "1 個の項目を変換できませんでした\ntemp がフォルダではありません\n"
-       "a1.txt → temp/a2.txt: temp がフォルダではありません",
+       "a1.txt → temp/a2.txt: temp を使えません",
        "a1.txt b1.txt temp",
        "-"},
       {"the user's own file in temp",

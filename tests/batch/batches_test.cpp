@@ -271,7 +271,7 @@ TEST(BatchFaults, FullFolderTableFailsTheTempFolderAndEveryItem) {
     EXPECT_EQ(RunBatch(NumberChange, window),
               "1 個の項目を変換できませんでした\n"
               "temp を作れません: ディスクがいっぱいです\n"
-              "a1.txt → temp/a2.txt: temp を作れません: ディスクがいっぱいです");
+              "a1.txt → temp/a2.txt: temp を使えません");
     EXPECT_EQ(ListFolder(dir / "disk"), "a1.txt");
   });
 }
@@ -332,7 +332,7 @@ TEST(BatchFaults, PermissionDeniedAsAnotherUser) {
     EXPECT_EQ(RunBatch(NumberChange, window),
               "1 個の項目を変換できませんでした\n"
               "temp を作れません: ファイルへのアクセスが拒否されました\n"
-              "IMG1.JPG → temp/IMG2.JPG: temp を作れません: ファイルへのアクセスが拒否されました");
+              "IMG1.JPG → temp/IMG2.JPG: temp を使えません");
   });
   EXPECT_EQ(ListFolder(dir.Path()), "IMG1.JPG");
 }
