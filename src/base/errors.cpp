@@ -25,6 +25,14 @@ std::string NotAnIntegerMessage(const std::string& text) {
   return "'" + text + "' は整数ではありません";
 }
 
+std::string ErrorBoxText(const std::string& message) {
+  // The last character is taken whole, but only its first byte can differ from "." in a way
+  // that matters: every byte of a multi-byte character in UTF-8, and every lead and trail byte of
+  // a double-byte one, lies above "." (0x2E). So the last byte decides.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
 
 EInOutError EInOutError::WithMessage(std::string message) {

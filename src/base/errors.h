@@ -69,6 +69,10 @@ std::string InOutErrorText(int code);
 // "I/O エラー (%d)": the text of any code without a text of its own.
 std::string OtherInOutErrorText(int code);
 
+// The message as the error box shows it (and the command line prints it): a "." is appended when
+// the message is not empty and its last character sorts after "." in byte order.
+std::string ErrorBoxText(const std::string& message);
+
 // "'%s' は整数ではありません" with the text exactly as given.
 std::string NotAnIntegerMessage(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "listing/file_entries.h"
 #include "platform/name_text.h"
 
 class QPixmap;
@@ -17,9 +18,6 @@ constexpr int kGlyphHeight = 15;
 inline QString ShownName(const std::string& raw) {
   return QString::fromStdU16String(DecodeName(raw));
 }
-
-// The glyph of a list entry. In the folder list it also tells the entry's role.
-enum class Glyph { None, OpenFolder, CurrentFolder, ClosedFolder, Executable, UnknownFile };
 
 // Our own drawings, 16x15, loaded from the program's resources on first use; the colour of each
 // bitmap's bottom-left pixel is transparent. A null pixmap for Glyph::None.

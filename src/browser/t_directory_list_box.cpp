@@ -8,10 +8,10 @@
 #include <QPixmap>
 
 #include "base/errors.h"
-#include "browser/file_entries.h"
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
 #include "browser/path_helpers.h"
+#include "listing/file_entries.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
 

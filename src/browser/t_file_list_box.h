@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/file_entries.h"
+#include "listing/file_entries.h"
 
 namespace ostrel {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/utf8_walk.h"
 
 namespace ostrel {
 
@@ -19,22 +20,19 @@ constexpr char16_t kReplacement = 0xFFFD;
 std::u16string DecodeUtf8(const std::string& raw) {
   std::u16string text;
   text.reserve(raw.size());
-  const auto length = static_cast<int32_t>(raw.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c = 0;
-    U8_NEXT(raw.data(), i, length, c);
-    if (c < 0) {
+  WalkUtf8(
+      raw,
+      [&text](UChar32 c, std::size_t, std::size_t) {
+        if (c <= 0xFFFF) {
+          text.push_back(static_cast<char16_t>(c));
+        } else {
+          text.push_back(static_cast<char16_t>(U16_LEAD(c)));
+          text.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+        }
+      },
       // One replacement per byte, so two names that differ in a bad byte never look alike in
       // length.
-      text.append(static_cast<std::size_t>(i - start), kReplacement);
-    } else if (c <= 0xFFFF) {
-      text.push_back(static_cast<char16_t>(c));
-    } else {
-      text.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      text.push_back(static_cast<char16_t>(U16_TRAIL(c)));
-    }
-  }
+      [&text](std::size_t, std::size_t bytes) { text.append(bytes, kReplacement); });
   return text;
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "browser/file_entries.h"
 #include "browser/path_helpers.h"
+#include "listing/file_entries.h"
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
 

@@ -4,6 +4,7 @@
 #include "browser/t_directory_list_box.h"
 #include "form_fixture.h"
 #include "support/faults.h"
+#include "support/process.h"
 
 namespace ostrel {
 namespace {
@@ -83,6 +84,49 @@ TEST_F(BatchFolderTest, AFolderDeletedBehindTheWindowIsNeverReplacedByItsParent)
     window.reset();
     test::Shell("rm -rf '" + (dir / "parent") + "'");
   }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+std::vector<std::string> ItemNames(TForm1& form) {
+  std::vector<std::string> names;
+  auto& items = form.FileListBox1->Items();
+  for (int i = 0; i < items.Count(); ++i) names.push_back(items.Text(i));
+  return names;
+}
+
+std::vector<std::string> CliList(const std::vector<std::string>& args) {
+  const auto run = test::RunProgram(OSTREL_CLI, args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (auto end = run.out.find('\n'); end != std::string::npos; end = run.out.find('\n', start)) {
+    names.push_back(run.out.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+TEST_F(BatchFolderTest, TheCommandLineListsWhatTheWindowShows) {
+  for (const char* name : {"img10.jpg", "img2.jpg", "Img1.JPG", "b.txt", "B.txt", ".hidden",
+                           "\xe5\x86\x99\xe7\x9c\x9f.jpg", "caf\xe9.txt", "noext", "z 1.txt"}) {
+    dir.MakeFile(std::string("work/") + name, "x");
+  }
+  for (const char* name : {"Sub10", "sub2", ".hid", "temp", "[x]"}) {
+    dir.MakeFolder(std::string("work/") + name);
+  }
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  EXPECT_EQ(ItemNames(form), CliList({"list", dir / "work"}));
+  EXPECT_EQ(ItemNames(form).size(), 9u);
+  ChooseMode(1);
+  EXPECT_EQ(ItemNames(form), CliList({"list", "--folders", dir / "work"}));
+  EXPECT_EQ(ItemNames(form).size(), 5u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 //   OSTREL_FAULT_CALL    rename | renameat2 | mkdir | mkdirat | open | copy_file_range
 //   OSTREL_FAULT_NTH     which call, counting from 1
 //   OSTREL_FAULT_ERRNO   the errno to fail with; 0 with OSTREL_FAULT_VANISH=1 deletes the source
+//   OSTREL_FAULT_DELAY_MS  instead of failing, every call of that function first waits this long
+//                        (a slow disk, so that a test can interrupt a batch mid-way)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,10 @@ int callCount = 0;
 int Decide(const char* call, int dirFd, const char* path) {
   const char* wanted = std::getenv("OSTREL_FAULT_CALL");
   if (!wanted || std::strcmp(wanted, call) != 0) return 0;
+  if (const char* delay = std::getenv("OSTREL_FAULT_DELAY_MS")) {
+    usleep(static_cast<useconds_t>(std::atoi(delay)) * 1000);
+    return 0;
+  }
   const char* nth = std::getenv("OSTREL_FAULT_NTH");
   if (++callCount != (nth ? std::atoi(nth) : 1)) return 0;
   if (std::getenv("OSTREL_FAULT_VANISH") && path) {

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/glyphs.h"
-
 namespace ostrel {
+
+// The glyph of a list entry. In the folder list it also tells the entry's role.
+enum class Glyph { None, OpenFolder, CurrentFolder, ClosedFolder, Executable, UnknownFile };
 
 // Which entries the file list shows. Unscoped so that both ftNormal and TFileAttr::ftNormal read.
 enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
@@ -46,5 +47,11 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
 
 // Sorts entries into list order; entries with equal keys keep their order.
 void SortFileEntries(std::vector<FileEntry>& entries);
+
+// The items the window's item list shows for folder, in its order: the files matching mask
+// (File mode), or every sub-folder, hidden ones too, without "." and ".." (Folder mode, where the
+// mask plays no part). What scripts see is what the window shows.
+std::vector<std::string> ListItems(const std::string& folder, bool folders,
+                                   const std::string& mask = "*.*");
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "browser/file_entries.h"
+#include "listing/file_entries.h"
 
 #include <algorithm>
 
@@ -75,6 +75,32 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
 void SortFileEntries(std::vector<FileEntry>& entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; });
+}
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+std::vector<std::string> ListItems(const std::string& folder, bool folders,
+                                   const std::string& mask) {
+  std::vector<FileEntry> entries;
+  if (folders) {
+    std::vector<DirEntry> found;
+    (void)ListDirectory(folder, "*", kAttrHidden | kAttrDirectory, found);
+    for (auto& item : found) {
+      if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..")
+        continue;
+      std::string key = FileSortKey(item.name);
+      entries.push_back({std::move(item.name), std::move(key), Glyph::None});
+    }
+  } else {
+    entries = ReadFileEntries(folder, mask, {ftNormal}, false);
+  }
+  SortFileEntries(entries);
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (auto& entry : entries) names.push_back(std::move(entry.text));
+  return names;
 }
 
 }  // namespace ostrel

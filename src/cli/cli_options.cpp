@@ -1,0 +1,218 @@
+#include "cli/cli_options.h"
+
+#include <map>
+
+namespace ostrel {
+
+namespace {
+
+const std::map<std::string, CliCommand> kCommands = {{"renumber", CliCommand::Renumber},
+                                                     {"lower", CliCommand::Lower},
+                                                     {"upper", CliCommand::Upper},
+                                                     {"list", CliCommand::List}};
+
+struct OptionSpec {
+  const char* shortName;  // "" for none
+  const char* longName;
+  bool takesValue;
+  bool renumber, cases, list;  // the commands it belongs to
+};
+
+const OptionSpec kOptions[] = {
+    {"-p", "--position", true, true, false, false}, {"-a", "--amount", true, true, false, false},
+    {"", "--folders", false, true, true, true},     {"-n", "--dry-run", false, true, true, false},
+    {"", "--json", false, true, true, false},       {"", "--mask", true, false, false, true},
+    {"-h", "--help", false, true, true, true},
+};
+
+bool BelongsTo(const OptionSpec& spec, CliCommand command) {
+  switch (command) {
+    case CliCommand::Renumber: return spec.renumber;
+    case CliCommand::Lower:
+    case CliCommand::Upper: return spec.cases;
+    case CliCommand::List: return spec.list;
+    default: return false;
+  }
+}
+
+const char* CommandName(CliCommand command) {
+  for (const auto& [name, value] : kCommands) {
+    if (value == command) return name.c_str();
+  }
+  return "";
+}
+
+// Finds the option an argument names: "-p", "-pVALUE", "--position", "--position=VALUE".
+const OptionSpec* Match(const std::string& arg, std::string& inlineValue, bool& hasInline) {
+  hasInline = false;
+  for (const auto& spec : kOptions) {
+    const std::string longName = spec.longName;
+    if (arg == longName || (*spec.shortName && arg == spec.shortName)) return &spec;
+    if (spec.takesValue && arg.rfind(longName + "=", 0) == 0) {
+      inlineValue = arg.substr(longName.size() + 1);
+      hasInline = true;
+      return &spec;
+    }
+    if (spec.takesValue && *spec.shortName && arg.size() > 2 && arg.rfind(spec.shortName, 0) == 0) {
+      inlineValue = arg.substr(2);
+      hasInline = true;
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CliOptions ParseCommandLine(const std::vector<std::string>& args) {
+  CliOptions options;
+  if (args.empty())
+    throw UsageError("コマンドがありません (renumber, lower, upper, list; --help で説明)");
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || first == "help") {
+    options.command = CliCommand::Help;
+    if (args.size() > 1 && kCommands.count(args[1])) options.helpFor = kCommands.at(args[1]);
+    return options;
+  }
+  if (first == "--version" || first == "-V") {
+    options.command = CliCommand::Version;
+    return options;
+  }
+  const auto command = kCommands.find(first);
+  if (command == kCommands.end()) throw UsageError("不明なコマンドです: " + first);
+  options.command = command->second;
+
+  bool hasPosition = false;
+  bool hasAmount = false;
+  bool optionsEnded = false;
+  std::vector<std::string> operands;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string value;
+    bool hasInline = false;
+    const OptionSpec* spec = Match(arg, value, hasInline);
+    if (!spec || !BelongsTo(*spec, options.command)) {
+      throw UsageError(std::string(CommandName(options.command)) +
+                       " に使えないオプションです: " + arg);
+    }
+    if (spec->takesValue && !hasInline) {
+      if (i + 1 >= args.size()) throw UsageError(arg + " には値が要ります");
+      value = args[++i];
+    }
+    const std::string name = spec->longName;
+    if (name == "--help") {
+      options.helpFor = options.command;
+      options.command = CliCommand::Help;
+      return options;
+    }
+    if (name == "--position") {
+      options.positionText = value;
+      hasPosition = true;
+    } else if (name == "--amount") {
+      options.amountText = value;
+      hasAmount = true;
+    } else if (name == "--folders") {
+      options.folders = true;
+    } else if (name == "--dry-run") {
+      options.dryRun = true;
+    } else if (name == "--json") {
+      options.json = true;
+    } else if (name == "--mask") {
+      options.mask = value;
+    }
+  }
+  if (options.command == CliCommand::Renumber && (!hasPosition || !hasAmount)) {
+    throw UsageError("renumber には -p POSITION と -a AMOUNT が要ります");
+  }
+  if (operands.empty()) throw UsageError("フォルダ DIR がありません");
+  options.dir = operands[0];
+  options.names.assign(operands.begin() + 1, operands.end());
+  if (options.command == CliCommand::List && !options.names.empty()) {
+    throw UsageError("list が受け取るのはフォルダひとつです");
+  }
+  return options;
+}
+
+std::string HelpText(CliCommand command) {
+  const std::string renumber =
+      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json] DIR [NAME...]\n"
+      "    Copies each item into DIR/temp under its renumbered name: the POSITION-th number of "
+      "the\n"
+      "    name is increased by AMOUNT and keeps its zero padding (img009.jpg +1 -> img010.jpg).\n"
+      "    With --folders, an empty folder of the new name is made in temp instead of a copy.\n"
+      "    POSITION and AMOUNT are read exactly as the window's two fields read them.\n";
+  const std::string cases =
+      "ostrel-cli lower [--folders] [--dry-run] [--json] DIR [NAME...]\n"
+      "ostrel-cli upper [--folders] [--dry-run] [--json] DIR [NAME...]\n"
+      "    Renames each item in place to its lower- or upper-case form. With --folders the items\n"
+      "    are DIR's sub-folders, else its files.\n";
+  const std::string list =
+      "ostrel-cli list [--folders] [--mask MASK] DIR\n"
+      "    Prints the items the window's list shows for DIR, one per line, in its order: the "
+      "files\n"
+      "    matching MASK (default \"*.*\", several patterns separated by \";\"), or with "
+      "--folders\n"
+      "    every sub-folder (the mask then plays no part).\n";
+  if (command == CliCommand::Renumber) return "Usage:\n" + renumber;
+  if (command == CliCommand::Lower || command == CliCommand::Upper) return "Usage:\n" + cases;
+  if (command == CliCommand::List) return "Usage:\n" + list;
+  return "ostrel-cli: renames many files or folders of one folder at once, as the Ostrel window "
+         "does.\n"
+         "\n"
+         "Usage:\n" +
+         renumber + cases + list +
+         "ostrel-cli --help | --version | COMMAND --help\n"
+         "\n"
+         "Items:\n"
+         "    NAME... are items of DIR by bare name (no \"/\"), worked in the order given. "
+         "Without\n"
+         "    names, every item that \"list\" prints for DIR (with the same --folders) is worked.\n"
+         "    Nothing is ever replaced and no link is followed: an item whose new name exists\n"
+         "    already, or is shared with another item, is a conflict and is left alone.\n"
+         "\n"
+         "Options:\n"
+         "    -p, --position TEXT  which number of the name (1 = the first)\n"
+         "    -a, --amount TEXT    what to add (negative to subtract)\n"
+         "    --folders            work on sub-folders (the window's \"Folder\" mode)\n"
+         "    -n, --dry-run        write nothing at all (not even temp); report what would happen\n"
+         "    --json               one JSON object per line and item: source, target, status\n"
+         "                         (planned, done, skipped, conflict, failed) and reason\n"
+         "    --mask MASK          list: the file list's mask\n"
+         "    -h, --help           this text\n"
+         "    -V, --version        the version\n"
+         "\n"
+         "Output:\n"
+         "    One line per item that gets a new name, \"OLD -> NEW\" (renumber: \"OLD -> "
+         "temp/NEW\");\n"
+         "    items without the number are left out. Each problem is also told on standard error.\n"
+         "    With --json, every item has its line. Names are JSON strings; a byte that is not\n"
+         "    UTF-8 is written as \\udcXX (XX its value, as Python's surrogateescape does), and "
+         "the\n"
+         "    raw bytes are then also given in hex as source_hex / target_hex.\n"
+         "\n"
+         "Exit status:\n"
+         "    0    every item done (dry run: nothing would fail)\n"
+         "    1    some item failed or conflicted (dry run: would)\n"
+         "    2    usage error, a folder that cannot be opened, or a rule error (a bad POSITION "
+         "or\n"
+         "         AMOUNT, a number too large): then nothing at all is done\n"
+         "    130  interrupted (Ctrl+C): the item in progress is finished or rolled back, no "
+         "partial\n"
+         "         copy stays, and the report so far is printed\n"
+         "\n"
+         "Examples:\n"
+         "    ostrel-cli list ~/Pictures/2004\n"
+         "    ostrel-cli renumber -p 1 -a 5 --dry-run ~/Pictures/2004\n"
+         "    ostrel-cli renumber -p 1 -a -1 ~/Pictures/2004 IMG_010.JPG IMG_011.JPG\n"
+         "    ostrel-cli lower --folders --json ~/Music\n";
+}
+
+}  // namespace ostrel

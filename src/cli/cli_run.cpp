@@ -1,0 +1,169 @@
+#include "cli/cli_run.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "base/errors.h"
+#include "batch/batch_engine.h"
+#include "batch/batch_report.h"
+#include "cli/json_text.h"
+#include "listing/file_entries.h"
+#include "platform/folder_handle.h"
+
+#ifndef OSTREL_VERSION
+#define OSTREL_VERSION "unknown"
+#endif
+
+namespace ostrel {
+
+namespace {
+
+// Ends the command before anything is done, with its exit status and what to tell the user.
+struct Failure {
+  int status;
+  std::string message;
+};
+
+// DIR as the folder it names now: links in the path resolved once, here, as "cd" would; from
+// then on the batch works through the opened folder and follows nothing.
+std::string ResolveFolder(const std::string& dir) {
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir.c_str(), nullptr), &std::free);
+  if (!real) {
+    const PlatformResult result = PlatformResult::FromErrno(errno);
+    throw Failure{kExitUsage, "フォルダ " + dir + " を開けません: " + result.Text()};
+  }
+  struct stat st {};
+  if (::stat(real.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    throw Failure{kExitUsage, dir + " はフォルダではありません"};
+  }
+  return real.get();
+}
+
+void CheckNames(const std::string& folder, const std::vector<std::string>& names) {
+  UniqueFd handle;
+  const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
+  if (!opened) throw Failure{kExitUsage, "フォルダ " + folder + " を開けません: " + opened.Text()};
+  for (const auto& name : names) {
+    if (name.empty() || name == "." || name == "..") {
+      throw Failure{kExitUsage, "項目の名前ではありません: '" + name + "'"};
+    }
+    if (name.find('/') != std::string::npos) {
+      throw Failure{kExitUsage, name + ": 名前に / は使えません (DIR の中の項目を名前だけで)"};
+    }
+    struct stat st {};
+    if (::fstatat(handle.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      throw Failure{kExitUsage, name + ": " + folder + " にありません"};
+    }
+  }
+}
+
+const char* StatusWord(const BatchStep& step) {
+  switch (step.status) {
+    case StepStatus::ToDo: return "planned";
+    case StepStatus::Done: return "done";
+    case StepStatus::Conflict: return "conflict";
+    case StepStatus::Failed: return "failed";
+    default: return "skipped";
+  }
+}
+
+std::string StepReason(const BatchStep& step) {
+  if (step.status == StepStatus::Unchanged) return "すでにその名前です";
+  return step.reason;
+}
+
+void WriteJson(std::ostream& out, const BatchPlan& plan, const BatchStep& step) {
+  const std::string target = ShownTarget(plan, step);
+  out << "{\"source\":" << JsonString(step.source)
+      << ",\"target\":" << (target.empty() ? "null" : JsonString(target)) << ",\"status\":\""
+      << StatusWord(step) << "\",\"reason\":" << JsonString(StepReason(step));
+  if (!IsValidUtf8(step.source)) out << ",\"source_hex\":\"" << HexBytes(step.source) << "\"";
+  if (!target.empty() && !IsValidUtf8(target)) {
+    out << ",\"target_hex\":\"" << HexBytes(target) << "\"";
+  }
+  out << "}\n";
+}
+
+int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& err,
+                    const std::atomic<bool>* cancel) {
+  BatchRequest request;
+  request.folder = ResolveFolder(options.dir);
+  request.operation = options.command == CliCommand::Renumber ? BatchOperation::Renumber
+                      : options.command == CliCommand::Lower  ? BatchOperation::Lower
+                                                              : BatchOperation::Upper;
+  request.makeFolders = options.command == CliCommand::Renumber && options.folders;
+  request.positionText = options.positionText;
+  request.amountText = options.amountText;
+  const FileIdentity listed = IdentifyFolder(request.folder);
+  if (options.names.empty()) {
+    request.names = ListItems(request.folder, options.folders);
+  } else {
+    CheckNames(request.folder, options.names);
+    request.names = options.names;
+  }
+
+  BatchPlan plan = PlanBatch(std::move(request));
+  // Scripts need all or nothing: a rule error stops the batch before anything is done.
+  if (plan.ruleErrorAt)
+    throw Failure{kExitUsage, ErrorBoxText(plan.steps[*plan.ruleErrorAt].reason)};
+  CheckedBatch batch;
+  try {
+    batch = CheckBatch(std::move(plan), listed);
+  } catch (const Exception& error) {
+    throw Failure{kExitUsage, error.Message()};
+  }
+  if (!options.dryRun) {
+    ExecuteOptions execute;
+    execute.cancel = cancel;
+    ExecuteBatch(batch, execute);
+  }
+
+  const BatchPlan& done = batch.plan;
+  bool problems = false;
+  bool cancelled = false;
+  if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
+  for (const auto& step : done.steps) {
+    if (options.json) {
+      WriteJson(out, done, step);
+    } else if (step.status == StepStatus::ToDo || step.status == StepStatus::Done ||
+               step.status == StepStatus::Conflict || step.status == StepStatus::Failed) {
+      out << step.source << " -> " << ShownTarget(done, step) << "\n";
+    }
+    if (step.status == StepStatus::Conflict || step.status == StepStatus::Failed) {
+      problems = true;
+      err << "ostrel-cli: " << ProblemLine(done, step) << "\n";
+    }
+    cancelled |= step.status == StepStatus::NotRun;
+  }
+  if (cancelled) return kExitInterrupted;
+  return problems ? kExitProblems : kExitDone;
+}
+
+int RunList(const CliOptions& options, std::ostream& out) {
+  const std::string folder = ResolveFolder(options.dir);
+  for (const auto& name : ListItems(folder, options.folders, options.mask)) out << name << "\n";
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
+           const std::atomic<bool>* cancel) {
+  try {
+    switch (options.command) {
+      case CliCommand::Help: out << HelpText(options.helpFor); return kExitDone;
+      case CliCommand::Version: out << "ostrel-cli " OSTREL_VERSION "\n"; return kExitDone;
+      case CliCommand::List: return RunList(options, out);
+      default: return RunBatchCommand(options, out, err, cancel);
+    }
+  } catch (const Failure& failure) {
+    err << "ostrel-cli: " << failure.message << "\n";
+    return failure.status;
+  }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <atomic>
+#include <ostream>
+
+#include "cli/cli_options.h"
+
+namespace ostrel {
+
+// Exit statuses a script can trust.
+constexpr int kExitDone = 0;
+constexpr int kExitProblems = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+// Carries out a parsed command line, writing the report to out and the problems to err; returns
+// the exit status. cancel (set by SIGINT) stops a batch between items and inside copies.
+int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
+           const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace ostrel

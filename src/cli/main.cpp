@@ -1,0 +1,38 @@
+#include <clocale>
+#include <csignal>
+#include <iostream>
+
+#include "cli/cli_run.h"
+#include "platform/code_page.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int) { interrupted.store(true); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  std::setlocale(LC_ALL, "");
+  // Names are read in the locale's encoding, as the window reads them.
+  ostrel::SetActiveCodePage(ostrel::CodePageForLocale());
+
+  ostrel::CliOptions options;
+  try {
+    options = ostrel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const ostrel::UsageError& error) {
+    std::cerr << "ostrel-cli: " << error.what() << "\n"
+              << "ostrel-cli --help で使い方を表示します\n";
+    return ostrel::kExitUsage;
+  }
+  // Ctrl+C asks the batch to stop after the item in progress; the report is still printed.
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  const int status = ostrel::RunCli(options, std::cout, std::cerr, &interrupted);
+  std::cout.flush();
+  return interrupted.load() && status != ostrel::kExitUsage ? ostrel::kExitInterrupted : status;
+}

@@ -1,0 +1,291 @@
+// ostrel-cli, run as a program on real folders.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "json_line.h"
+#include "support/faults.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::ListFolder;
+using test::ReadFile;
+using test::RunProgram;
+using test::TempDir;
+
+test::ProcessResult Cli(const std::vector<std::string>& args,
+                        const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+  env.insert(env.end(), environment.begin(), environment.end());
+  return RunProgram(OSTREL_CLI, args, env);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Names, kinds, sizes, modification times to the nanosecond and contents of everything below.
+std::string ExactSnapshot(const std::string& folder) {
+  std::string out = test::TreeSnapshot(folder);
+  const auto stamp = [&out](const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+      out += path + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+             std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size) + "\n";
+    }
+  };
+  stamp(folder);
+  std::istringstream names(ListFolder(folder));
+  for (std::string name; names >> name;) stamp(folder + "/" + name);
+  return out;
+}
+
+TEST(Cli, RenumberWorkedExamples) {
+  struct Row {
+    const char* name;
+    const char* position;
+    const char* amount;
+    const char* result;  // "" for no such number
+  } rows[] = {
+      {"img001.jpg", "1", "1", "img002.jpg"},
+      {"img009.jpg", "1", "1", "img010.jpg"},
+      {"img099.jpg", "1", "1", "img100.jpg"},
+      {"img999.jpg", "1", "1", "img1000.jpg"},
+      {"img010.jpg", "1", "-1", "img009.jpg"},
+      {"img1.jpg", "1", "25", "img26.jpg"},
+      {"2004_05_a.jpg", "1", "1", "2005_05_a.jpg"},
+      {"2004_05_a.jpg", "2", "3", "2004_08_a.jpg"},
+      {"a1b2c3.txt", "3", "10", "a1b2c13.txt"},
+      {"song.mp3", "1", "1", "song.mp4"},
+      {"readme.txt", "1", "1", ""},
+      {"img001.jpg", "2", "1", ""},
+      {"12", "1", "1", "13"},
+      {"img001.jpg", "1", "-2", "img-001.jpg"},
+      {"a00000000000000001.txt", "1", "1", "a2.txt"},
+      {"img5.jpg", " 7", "$A", ""},
+      {"x1y2z3w4v5u6t7s8.txt", "$8", "1", "x1y2z3w4v5u6t7s9.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name + std::string(" ") + row.position + " " + row.amount);
+    TempDir dir;
+    dir.MakeFile(row.name, "contents");
+    const auto run = Cli({"renumber", "-p", row.position, "-a", row.amount, dir.Path(), row.name});
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (*row.result) {
+      EXPECT_EQ(run.out, std::string(row.name) + " -> temp/" + row.result + "\n");
+      EXPECT_EQ(ReadFile(dir / ("temp/" + std::string(row.result))), "contents");
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(ListFolder(dir / "temp"), "");
+    }
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(Cli, CaseCommandsFoldersAndTheWholeList) {
+  TempDir dir;
+  dir.MakeFile("IMG_0001.JPG", "1");
+  dir.MakeFile("Notes.TXT", "n");
+  dir.MakeFile(".Hidden", "h");  // the window's list does not show it, so neither is it worked
+  dir.MakeFolder("Holiday");
+  auto run = Cli({"lower", dir.Path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "IMG_0001.JPG -> img_0001.jpg\nNotes.TXT -> notes.txt\n");
+  EXPECT_EQ(ListFolder(dir.Path()), ".Hidden Holiday img_0001.jpg notes.txt");
+  run = Cli({"upper", "--folders", dir.Path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ListFolder(dir.Path()), ".Hidden HOLIDAY img_0001.jpg notes.txt");
+  run = Cli({"renumber", "--folders", "-p", "1", "-a", "1", dir.Path(), "HOLIDAY"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ListFolder(dir / "temp"), "");  // HOLIDAY has no number: temp made, nothing in it
+}
+
+TEST(Cli, ExitCodesAndMessages) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;  // "DIR" stands for the folder
+    int status;
+    const char* err;  // the first line of standard error
+  } rows[] = {
+      {"all done", {"upper", "DIR", "a1.txt"}, 0, ""},
+      {"a conflict",
+       {"lower", "DIR", "B1.TXT"},
+       1,
+       "ostrel-cli: B1.TXT → b1.txt: 同じ名前の項目がすでにあります"},
+      {"a dry run that would conflict",
+       {"lower", "--dry-run", "DIR"},
+       1,
+       "ostrel-cli: B1.TXT → b1.txt: 同じ名前の項目がすでにあります"},
+      {"a bad position text",
+       {"renumber", "-p", "$Z", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: '$Z' は整数ではありません."},
+      {"an empty amount text",
+       {"renumber", "-p", "1", "-a", "", "DIR"},
+       2,
+       "ostrel-cli: '' は整数ではありません."},
+      {"a position below 1",
+       {"renumber", "-p", "0", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: リストのインデックスが範囲を超えています (-1)\n"},
+      {"a number too large",
+       {"renumber", "-p", "1", "-a", "1", "DIR", "c20041231235959.txt"},
+       2,
+       "ostrel-cli: '20041231235959' は整数ではありません."},
+      {"a name with a slash",
+       {"lower", "DIR", "sub/a1.txt"},
+       2,
+       "ostrel-cli: sub/a1.txt: 名前に / は使えません (DIR の中の項目を名前だけで)"},
+      {"a name that is not there", {"lower", "DIR", "gone.txt"}, 2, "ostrel-cli: gone.txt: "},
+      {"no position",
+       {"renumber", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: renumber には -p POSITION と -a AMOUNT が要ります"},
+      {"an unknown option",
+       {"lower", "--fast", "DIR"},
+       2,
+       "ostrel-cli: lower に使えないオプションです: --fast"},
+      {"an unknown command", {"rename", "DIR"}, 2, "ostrel-cli: 不明なコマンドです: rename"},
+      {"a missing folder", {"lower", "DIR/nowhere"}, 2, "ostrel-cli: フォルダ "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    for (const char* name : {"a1.txt", "b1.txt", "B1.TXT", "c20041231235959.txt"}) {
+      dir.MakeFile(name, name);
+    }
+    const std::string before = ExactSnapshot(dir.Path());
+    std::vector<std::string> args;
+    for (auto arg : row.args) {
+      if (arg.rfind("DIR", 0) == 0) arg = dir.Path() + arg.substr(3);
+      args.push_back(arg);
+    }
+    const auto run = Cli(args);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.err.substr(0, std::string(row.err).size()), row.err);
+    if (row.status == 2) {
+      EXPECT_EQ(ExactSnapshot(dir.Path()), before);  // nothing at all done
+    }
+  }
+}
+
+TEST(Cli, ADryRunWritesNothingAtAll) {
+  TempDir dir;
+  for (const char* name : {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"}) dir.MakeFile(name, name);
+  dir.MakeFolder("Sub1");
+  const std::string before = ExactSnapshot(dir.Path());
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"renumber", "-n", "-p", "1", "-a", "5", dir.Path()},
+           {"renumber", "--dry-run", "--folders", "-p", "1", "-a", "5", dir.Path()},
+           {"lower", "--dry-run", dir.Path()},
+           {"upper", "--dry-run", "--folders", "--json", dir.Path()}}) {
+    const auto run = Cli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out, "");
+    EXPECT_EQ(ExactSnapshot(dir.Path()), before) << args[0];
+  }
+  const auto run = Cli({"renumber", "-n", "-p", "1", "-a", "5", "--json", dir.Path()});
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3u);
+  const auto first = test::ParseJsonLine(lines[0]);
+  ASSERT_TRUE(first) << lines[0];
+  EXPECT_EQ(first->at("status"), "planned");
+  EXPECT_EQ(first->at("target"), "temp/IMG_006.JPG");
+}
+
+TEST(Cli, JsonLinesRoundTripANameThatIsNotUtf8) {
+  TempDir dir;
+  const std::string odd =
+      "Caf\xe9"
+      " \"1\"\\.txt";  // Latin-1 é, a quote and a backslash
+  dir.MakeFile(odd, "latin");
+  dir.MakeFile(
+      "\xe5\x86\x99\xe7\x9c\x9f"
+      "1.JPG",
+      "utf-8");  // 写真1.JPG
+  auto run = Cli({"lower", "--json", dir.Path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  std::map<std::string, test::JsonObject> bySource;
+  for (const auto& line : lines) {
+    const auto object = test::ParseJsonLine(line);
+    ASSERT_TRUE(object) << line;
+    bySource[*object->at("source")] = *object;
+  }
+  ASSERT_EQ(bySource.count(odd), 1u);
+  const auto& latin = bySource[odd];
+  EXPECT_EQ(latin.at("target"),
+            "caf\xe9"
+            " \"1\"\\.txt");
+  EXPECT_EQ(latin.at("status"), "done");
+  EXPECT_EQ(latin.at("source_hex"),
+            "436166e920223122"
+            "5c2e747874");
+  EXPECT_NE(lines[0].find("\\udce9"), std::string::npos);
+  EXPECT_EQ(bySource["\xe5\x86\x99\xe7\x9c\x9f"
+                     "1.JPG"]
+                .count("source_hex"),
+            0u);
+
+  // The decoded name names the item again.
+  run = Cli({"upper", "--json", dir.Path(), *latin.at("target")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "CAF\xe9"
+                           " \"1\"\\.TXT"),
+            "latin");
+}
+
+TEST(Cli, AnInterruptFinishesOrUndoesTheItemInProgressAndReports) {
+  TempDir dir;
+  for (int i = 1; i <= 6; ++i)
+    dir.MakeFile("f" + std::to_string(i) + ".bin", std::string(1000, 'x'));
+  // Every copy call waits 300 ms, as on a slow disk; Ctrl+C comes during the second copy.
+  auto env = test::FaultShimEnvironment();
+  env.push_back("OSTREL_FAULT_CALL=copy_file_range");
+  env.push_back("OSTREL_FAULT_DELAY_MS=300");
+  env.push_back("LC_ALL=C.UTF-8");
+  const auto run =
+      RunProgram(OSTREL_CLI, {"renumber", "-p", "1", "-a", "10", dir.Path()}, env, [](int pid) {
+        ::usleep(450 * 1000);
+        ::kill(pid, SIGINT);
+      });
+  EXPECT_EQ(run.status, 130) << run.err;
+  const std::string copies = ListFolder(dir / "temp");
+  EXPECT_EQ(copies.find(".ostrel"), std::string::npos) << copies;  // no partial copy
+  const auto lines = Lines(run.out);
+  EXPECT_GE(lines.size(), 1u);
+  EXPECT_LT(lines.size(), 6u);
+  std::istringstream names(copies);
+  std::size_t count = 0;
+  for (std::string name; names >> name; ++count) {
+    EXPECT_EQ(ReadFile(dir / ("temp/" + name)), std::string(1000, 'x')) << name;
+  }
+  EXPECT_EQ(count, lines.size());
+}
+
+TEST(Cli, HelpAndVersion) {
+  auto run = Cli({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* part :
+       {"renumber -p POSITION -a AMOUNT", "--dry-run", "--json", "130", "Examples"}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+  run = Cli({"lower", "--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage:\nostrel-cli lower", 0), 0u);
+  run = Cli({"--version"});
+  EXPECT_EQ(run.out.rfind("ostrel-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel
