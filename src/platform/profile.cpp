@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -96,26 +94,77 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
   return place;
 }
 
-bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = in.is_open();
-  if (!exists) return errno == ENOENT;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  // A read that broke off must not be written back: the rest of the file would be lost.
-  return !in.bad() && !buffer.bad();
+// A settings file of ours is a few lines; anything much larger is not one.
+constexpr off_t kMaxSettingsBytes = 64 * 1024;
+
+enum class FileState { Missing, Usable, Unusable };
+
+// Reads path only when it is a regular file (after following links) of bounded size: a FIFO is
+// never opened (it would block), a device never read (it may be endless). Missing: nothing there.
+FileState ReadSettingsFile(const std::string& path, std::string& text) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return errno == ENOENT ? FileState::Missing : FileState::Unusable;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size > kMaxSettingsBytes) return FileState::Unusable;
+  // O_NONBLOCK: should a FIFO be swapped in after the stat, the open still returns at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return FileState::Unusable;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return FileState::Unusable;
+  }
+  text.assign(static_cast<std::size_t>(kMaxSettingsBytes) + 1, '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return FileState::Unusable;  // a read that broke off must not be written back
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > static_cast<std::size_t>(kMaxSettingsBytes)) return FileState::Unusable;
+  text.resize(got);
+  return FileState::Usable;
+}
+
+// The file a path stands for once every link on the way is followed, even to a file that does not
+// exist yet: a settings file kept in a dotfiles folder and linked into place is written there, and
+// the link stays.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.front() != '/') {
+      const auto slash = path.find_last_of('/');
+      target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+    }
+    path = std::move(target);
+  }
+  return path;
 }
 
 // Written to a new file beside the old one and renamed over it, so a crash or a full disk never
-// leaves a cut settings file.
+// leaves a cut settings file. The old file's mode and owner carry over.
 bool WriteAtomically(const std::string& path, const std::string& text) {
   struct stat old {};
   const bool existed = ::stat(path.c_str(), &old) == 0;
   TemporaryFile file(path, 0666);
   const int fd = file.Descriptor();
   if (fd < 0) return false;
-  if (existed) (void)::fchmod(fd, old.st_mode & 07777);
+  if (existed) {
+    (void)::fchmod(fd, old.st_mode & 07777);
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+  }
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -123,6 +172,17 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
     done += static_cast<std::size_t>(n);
   }
   return ::fsync(fd) == 0 && file.Commit().ok;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// A value the reading would change (blanks around it, or one pair of quotes around it, which the
+// reading drops) is written in double quotes, so that every value comes back byte for byte.
+std::string QuotedIfNeeded(const std::string& value) {
+  const bool blanks = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+  return blanks || quoted ? "\"" + value + "\"" : value;
 }
 
 }  // namespace
@@ -135,11 +195,14 @@ std::string ProfileLookup(const std::string& text, const std::string& section,
   if (!found) return {};
   std::string_view k, v;
   KeyLine(lines[place.keyLine].body, k, v);
+  // One pair of quotes around the value is dropped, as the profile service has always done.
+  if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   return std::string(v);
 }
 
 std::string ProfileUpdate(const std::string& text, const std::string& section,
-                          const std::string& key, const std::string& value) {
+                          const std::string& key, const std::string& rawValue) {
+  const std::string value = QuotedIfNeeded(rawValue);
   const auto lines = SplitLines(text);
   const Place place = Find(lines, section, key);
   std::string out;
@@ -185,9 +248,8 @@ std::string FileProfileService::ReadString(const std::string& section, const std
                                            const std::string& defaultValue, std::size_t bufferSize,
                                            const std::string& fileName) {
   std::string text;
-  bool exists = false;
   std::string value = defaultValue;
-  if (ReadWhole(ResolvePath(fileName), text, exists) && exists) {
+  if (ReadSettingsFile(ResolvePath(fileName), text) == FileState::Usable) {
     bool found = false;
     std::string stored = ProfileLookup(text, section, key, found);
     if (found) value = std::move(stored);
@@ -202,18 +264,27 @@ bool FileProfileService::WriteString(const std::string& section, const std::stri
   // A line break in a value (possible in a Linux folder name) would split the line and corrupt
   // the file; such a value is refused instead.
   if (value.find_first_of("\r\n") != std::string::npos) return false;
-  const std::string path = ResolvePath(fileName);
+  const std::string path = FollowLinks(ResolvePath(fileName));
+  std::string text;
+  const FileState state = ReadSettingsFile(path, text);
+  // What is not a settings file of ours (a FIFO, a device, a folder, something huge or unreadable)
+  // is the user's, and is never replaced; nor is a file the user made read-only.
+  if (state == FileState::Unusable) return false;
+  if (state == FileState::Usable) {
+    struct stat st {};
+    if (::access(path.c_str(), W_OK) != 0 || ::stat(path.c_str(), &st) != 0 ||
+        (st.st_mode & S_IWUSR) == 0) {
+      return false;
+    }
+  }
   const auto slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
+  if (state == FileState::Missing && slash != std::string::npos && slash > 0) {
     // The settings folder may not exist yet on a fresh account.
     std::string folder = path.substr(0, slash);
     for (std::size_t p = 1; p <= folder.size(); ++p) {
       if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);
     }
   }
-  std::string text;
-  bool exists = false;
-  if (!ReadWhole(path, text, exists)) return false;
   return WriteAtomically(path, ProfileUpdate(text, section, key, value));
 }
 

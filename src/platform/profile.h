@@ -10,13 +10,17 @@ namespace ostrel {
 class ProfileService {
 public:
   virtual ~ProfileService() = default;
-  // The value with the blanks around it dropped, cut to bufferSize - 1 bytes; the default when
-  // the file, the section or the key is absent. Section and key match without ASCII letter case.
+  // The value with the blanks around it dropped, then one pair of quotes around it, cut to
+  // bufferSize - 1 bytes; the default when the file, the section or the key is absent, and when
+  // the file is not a regular file of at most 64 KiB (nothing else is opened or read). Section
+  // and key match without ASCII letter case.
   virtual std::string ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue, std::size_t bufferSize,
                                  const std::string& fileName) = 0;
   // Creates the file, the section and the key as needed and replaces an existing value in place,
-  // leaving every other line as it was. False when the file could not be written; the file is
+  // leaving every other line as it was, in the file a link leads to (the link stays). A value
+  // that reading would change is written in double quotes. False when the file could not be
+  // written, or is not a settings file (see ReadString) or not writable by the user: the file is
   // then as it was before.
   virtual bool WriteString(const std::string& section, const std::string& key,
                            const std::string& value, const std::string& fileName) = 0;

@@ -15,7 +15,7 @@ void TCustomIniFile::WriteInt(const std::string& section, const std::string& key
 
 std::string TIniFile::ReadText(const std::string& section, const std::string& key,
                                const std::string& defaultText) {
-  return profile_.ReadString(section, key, defaultText, 2048, FileName());
+  return profile_.ReadString(section, key, defaultText, kTextBuffer, FileName());
 }
 
 void TIniFile::WriteText(const std::string& section, const std::string& key,

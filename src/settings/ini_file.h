@@ -35,7 +35,8 @@ public:
   explicit TIniFile(std::string fileName, ProfileService& profile = SystemProfile())
       : TCustomIniFile(std::move(fileName)), profile_(profile) {}
 
-  // Values longer than 2047 bytes arrive cut, as through the service's 2048-byte buffer.
+  // Room for the longest Linux path (4095 bytes); a longer value arrives cut to that.
+  static constexpr std::size_t kTextBuffer = 4096;
   std::string ReadText(const std::string& section, const std::string& key,
                        const std::string& defaultText) override;
   // Raises Exception "<file name> に書き込めません" when the service cannot write.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "base/errors.h"
 #include "platform/profile.h"
@@ -89,14 +92,111 @@ TEST(IniFile, IntegersReadByTheIntegerRule) {
   EXPECT_EQ(ini.ReadInt("videvu", "y", 1), 1);
 }
 
-TEST(IniFile, LongValuesArriveCutAndLineBreaksAreRefused) {
+TEST(IniFile, EveryLinuxPathRoundTripsByteForByte) {
   SettingsFolder settings;
   TIniFile ini("videvu.ini");
-  ini.WriteText("videvu", "Dir", std::string(3000, 'd'));
-  EXPECT_EQ(ini.ReadText("videvu", "Dir", ""), std::string(2047, 'd'));
+  const struct {
+    std::string value;
+    const char* line;  // as the file holds it, "" for not checked
+  } rows[] = {
+      {"/home/ann/写真", "Dir=/home/ann/写真\n"},
+      {" /tmp/lead", "Dir=\" /tmp/lead\"\n"},
+      {"/tmp/trail ", "Dir=\"/tmp/trail \"\n"},
+      {"\t/tab\t", "Dir=\"\t/tab\t\"\n"},
+      {"\"/quoted\"", "Dir=\"\"/quoted\"\"\n"},
+      {"'/single'", "Dir=\"'/single'\"\n"},
+      {"/a \"quote\" inside", "Dir=/a \"quote\" inside\n"},
+      {"\"/only a leading quote", "Dir=\"/only a leading quote\n"},
+      {"/caf\xe9/\x81\xff", "Dir=/caf\xe9/\x81\xff\n"},
+      {"/" + std::string(4094, 'd'), ""},
+      {"", "Dir=\n"},
+  };
+  for (const auto& row : rows) {
+    ini.WriteText("videvu", "Dir", row.value);
+    EXPECT_EQ(ini.ReadText("videvu", "Dir", "default"), row.value) << row.value;
+    if (*row.line) {
+      EXPECT_EQ(ReadFile(settings.File()), std::string("[videvu]\n") + row.line);
+    }
+  }
+  // Longer than Linux allows: cut to the 4095 bytes a path can have.
+  ini.WriteText("videvu", "Dir", std::string(5000, 'd'));
+  EXPECT_EQ(ini.ReadText("videvu", "Dir", ""), std::string(4095, 'd'));
   // A folder name with a line break would split the line and corrupt the file.
   EXPECT_THROW(ini.WriteText("videvu", "Dir", "/tmp/a\nb"), Exception);
-  EXPECT_EQ(ini.ReadText("videvu", "Dir", ""), std::string(2047, 'd'));
+  EXPECT_EQ(ini.ReadText("videvu", "Dir", ""), std::string(4095, 'd'));
+  // Files written by hand read as before: blanks around dropped, one pair of quotes dropped.
+  test::WriteFile(settings.File(), "[videvu]\nDir =  /plain  \nleft= \"12\" \n");
+  EXPECT_EQ(ini.ReadText("videvu", "Dir", ""), "/plain");
+  EXPECT_EQ(ini.ReadInt("videvu", "left", 0), 12);
+}
+
+// What start-up reads and what the exit write leaves on disk, whatever the settings path holds.
+TEST(IniFile, OnlyARegularFileOfBoundedSizeIsReadAndOnlyAWritableOneWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& file, const std::string& folder)> make;
+    int top;            // what start-up reads
+    bool written;       // whether the exit write succeeds
+    const char* after;  // `ls -l`-like kind of the path afterwards, and its contents if a file
+  };
+  const std::string settingsText = "[videvu]\ntop=77\n";
+  const Case cases[] = {
+      {"a regular file",
+       [&](const std::string& file, const std::string&) { test::WriteFile(file, settingsText); },
+       77, true, "file [videvu]\ntop=5\n"},
+      {"a FIFO", [](const std::string& file, const std::string&) { ::mkfifo(file.c_str(), 0644); },
+       10, false, "fifo"},
+      {"a link to /dev/zero",
+       [](const std::string& file, const std::string&) { ::symlink("/dev/zero", file.c_str()); },
+       10, false, "link /dev/zero"},
+      {"an oversized file",
+       [&](const std::string& file, const std::string&) {
+         test::WriteFile(file, settingsText + std::string(100000, ';') + "\n");
+       },
+       10, false, "big"},
+      {"a folder", [](const std::string& file, const std::string&) { ::mkdir(file.c_str(), 0755); },
+       10, false, "folder"},
+      {"a link to a regular file elsewhere",
+       [&](const std::string& file, const std::string& folder) {
+         test::WriteFile(folder + "/dotfiles-videvu.ini", settingsText);
+         ::symlink("../dotfiles-videvu.ini", file.c_str());
+       },
+       77, true, "link ../dotfiles-videvu.ini [videvu]\ntop=5\n"},
+      {"a read-only file",
+       [&](const std::string& file, const std::string&) {
+         test::WriteFile(file, settingsText);
+         ::chmod(file.c_str(), 0444);
+       },
+       77, false, "file [videvu]\ntop=77\n"},
+      {"a missing settings folder", [](const std::string&, const std::string&) {}, 10, true,
+       "file [videvu]\ntop=5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsFolder settings;
+    const std::string folder = settings.dir / "config";
+    if (std::string(c.what) != "a missing settings folder") ::mkdir(folder.c_str(), 0700);
+    c.make(settings.File(), settings.dir.Path());
+    // In a child with a time limit: a read that blocks or never ends fails instead of hanging.
+    test::ChildOptions options;
+    OSTREL_EXPECT_CHILD(options, [&] {
+      ::alarm(10);
+      const long before = test::PeakMemoryKiB();
+      TIniFile ini("videvu.ini");
+      EXPECT_EQ(ini.ReadInt("videvu", "top", 10), c.top);
+      EXPECT_LT(test::PeakMemoryKiB() - before, 8 * 1024);
+      bool written = true;
+      try {
+        ini.WriteInt("videvu", "top", 5);
+      } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "videvu.ini に書き込めません");
+        written = false;
+      }
+      EXPECT_EQ(written, c.written);
+    });
+    EXPECT_EQ(test::DescribePath(settings.File()), c.after);
+    EXPECT_EQ(test::ListFolder(folder), "videvu.ini");  // no temporary file left
+  }
 }
 
 TEST(IniFile, KeepsOtherSectionsAndCommentsByteForByte) {

@@ -210,3 +210,35 @@ std::string TreeSnapshot(const std::string& folder) {
 }
 
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+std::string DescribePath(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "missing";
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    std::string text = "link " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    struct stat followed {};
+    if (::stat(path.c_str(), &followed) == 0 && S_ISREG(followed.st_mode)) {
+      text += " " + ReadFile(path);
+    }
+    return text;
+  }
+  if (S_ISFIFO(st.st_mode)) return "fifo";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (!S_ISREG(st.st_mode)) return "other";
+  if (st.st_size > 64 * 1024) return "big";
+  return "file " + ReadFile(path);
+}
+
+}  // namespace ostrel::test

@@ -90,3 +90,14 @@ private:
 std::string TreeSnapshot(const std::string& folder);
 
 }  // namespace ostrel::test
+
+namespace ostrel::test {
+
+// The process's peak resident memory so far (VmHWM), in KiB.
+long PeakMemoryKiB();
+
+// What a path is, briefly: "file CONTENTS", "big" (a file over 64 KiB), "link TARGET [CONTENTS]",
+// "fifo", "folder", "missing" or "other".
+std::string DescribePath(const std::string& path);
+
+}  // namespace ostrel::test
