@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "platform/file_ops.h"
+#include "platform/name_text.h"
 
 namespace ostrel {
 
@@ -17,7 +18,8 @@ constexpr char kExists[] = "同じ名前の項目がすでにあります";
 // The item's own line stays short; the report's line for "temp" says what is wrong with it.
 constexpr char kTempUnusable[] = "temp を使えません";
 
-[[noreturn]] void RaiseFolderError(const std::string& folder, const PlatformResult& result) {
+[[noreturn]] void RaiseFolderError(const std::string& path, const PlatformResult& result) {
+  const std::string folder = DisplayName(path);
   if (result.errnoValue == ENOENT) {
     throw EInOutError(result.code,
                       "フォルダ " + folder + " が見つかりません (移動または削除されました)");
@@ -90,7 +92,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   if (!opened) RaiseFolderError(folder, opened);
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
-        0, "フォルダ " + folder +
+        0, "フォルダ " + DisplayName(folder) +
                " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
   }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "platform/name_text.h"
 
 namespace ostrel {
 
@@ -27,8 +28,10 @@ std::string ShownTarget(const BatchPlan& plan, const BatchStep& step) {
 }
 
 std::string ProblemLine(const BatchPlan& plan, const BatchStep& step) {
-  const std::string target = ShownTarget(plan, step);
-  return (target.empty() ? step.source : step.source + " → " + target) + ": " + step.reason;
+  // Messages are UTF-8 whatever the names' code page: names are decoded into them here.
+  const std::string source = DisplayName(step.source);
+  const std::string target = DisplayName(ShownTarget(plan, step));
+  return (target.empty() ? source : source + " → " + target) + ": " + step.reason;
 }
 
 BatchMessage OutcomeMessage(const CheckedBatch& batch) {

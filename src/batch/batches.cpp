@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "batch/batch_report.h"
 #include "platform/directory.h"
+#include "platform/name_text.h"
 
 namespace ostrel {
 
@@ -54,7 +55,7 @@ CheckedBatch PrepareWindowBatch(BatchWindow& window, BatchOperation operation) {
   BatchRequest request = ReadBatchRequest(window, operation);
   const ListedFolder listed = window.Listed();
   if (listed.path != request.folder) {
-    throw EInOutError(0, "項目の一覧はフォルダ " + request.folder +
+    throw EInOutError(0, "項目の一覧はフォルダ " + DisplayName(request.folder) +
                              " のものではありません。フォルダを開き直してください");
   }
   return CheckBatch(PlanBatch(std::move(request)), listed.identity);

@@ -221,7 +221,7 @@ void TFileListBox::ApplyPath(const std::string& text) {
     unsigned attributes = 0;
     const bool fileExists = QueryAttributes(JoinPath(currentFolder_, split.file), attributes) &&
                             (attributes & (kAttrDirectory | kAttrSystem)) == 0;
-    if (!fileExists) throw EInvalidOperation("不正なファイル名 - " + text);
+    if (!fileExists) throw EInvalidOperation("不正なファイル名 - " + DisplayName(text));
     if (SelectedName().empty()) {
       SetMask(split.file);
       SelectName(split.file);

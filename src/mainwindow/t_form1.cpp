@@ -1,5 +1,7 @@
 #include "mainwindow/t_form1.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +12,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "batch/batches.h"
@@ -114,12 +118,14 @@ bool TButton::event(QEvent* event) {
   return QPushButton::event(event);
 }
 
-std::string ProgramFolder() {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "/";
-  std::string folder(path, static_cast<std::size_t>(length));
-  return folder.substr(0, folder.find_last_of('/') + 1);
+std::string HomeFolder() {
+  // Installed, the program's own folder is /usr/bin: a first start must not open a folder of
+  // system programs, where one case conversion as root would rename them.
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+    return user->pw_dir;
+  }
+  return "/";
 }
 
 class TForm1::FileListAdapter : public BatchFileList {
@@ -166,7 +172,7 @@ private:
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent), environment_(std::move(environment)) {
-  if (environment_.programFolder.empty()) environment_.programFolder = ProgramFolder();
+  if (environment_.defaultFolder.empty()) environment_.defaultFolder = HomeFolder();
   if (!environment_.profile) environment_.profile = &SystemProfile();
   Form1 = this;
   BuildControls();
@@ -308,12 +314,12 @@ void TForm1::FormCreate() {
   DriveComboBox1->SetDriveLetter(SystemDrives().DriveOf(dir));
 
   try {
-    std::string saved = ini.ReadText(kSection, "Dir", environment_.programFolder);
-    if (saved.empty()) saved = environment_.programFolder;
+    std::string saved = ini.ReadText(kSection, "Dir", environment_.defaultFolder);
+    if (saved.empty()) saved = environment_.defaultFolder;
     DirectoryListBox1->ChangeFolder(saved);
   } catch (const Exception&) {
-    // The saved folder is gone or cannot be entered: the program's own folder, without a word.
-    DirectoryListBox1->ChangeFolder(environment_.programFolder);
+    // The saved folder is gone or cannot be entered: the home folder, without a word.
+    DirectoryListBox1->ChangeFolder(environment_.defaultFolder);
   }
 
   const QSignalBlocker modeBlocker(ComboBox1);
@@ -432,10 +438,10 @@ void TForm1::PreviewFirstSelected(const std::function<std::string(const std::str
   const int first = FirstSelected();
   if (first < 0) return;  // nothing selected: both labels keep their texts
   const std::string name = FileListBox1->Items().Text(first);
-  Label5->SetCaption(name);
+  Label5->SetNameCaption(name);
   Label5->adjustSize();
   // Set only when the conversion succeeds: an error leaves the previous "after" text.
-  Label7->SetCaption(convert(name));
+  Label7->SetNameCaption(convert(name));
   Label7->adjustSize();
 }
 

@@ -48,13 +48,14 @@ protected:
   bool event(QEvent* event) override;
 };
 
-// Where the window finds the program's folder and its settings; tests replace both.
+// Where the window goes without a saved folder, and its settings; tests replace both.
 struct TForm1Environment {
-  std::string programFolder;  // ends in "/"
+  std::string defaultFolder;  // the user's home folder unless given
   ProfileService* profile = nullptr;
 };
 
-std::string ProgramFolder();
+// $HOME, else the account's home folder, else "/".
+std::string HomeFolder();
 
 // The one window: browser controls on the left and right, the two settings pages, the preview
 // and the convert button, laid out in pixels below the menu bar.

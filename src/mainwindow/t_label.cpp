@@ -27,7 +27,12 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::RichText); 
 
 void TLabel::SetCaption(const std::string& caption) {
   caption_ = caption;
-  setText(AccessKeyHtml(QString::fromStdString(DisplayName(caption))));
+  setText(AccessKeyHtml(QString::fromStdString(caption)));
+}
+
+void TLabel::SetNameCaption(const std::string& name) {
+  caption_ = name;
+  setText(AccessKeyHtml(QString::fromStdString(DisplayName(name))));
 }
 
 }  // namespace ostrel

@@ -7,13 +7,16 @@ namespace ostrel {
 
 // A label that draws "&" as an access-key marker: a single "&" is not shown and underlines the
 // character after it, "&&" shows one "&". The caption is kept as given (raw item-name bytes for
-// the preview labels) and shown decoded.
+// the preview labels).
 class TLabel : public QLabel {
   Q_OBJECT
 public:
   explicit TLabel(QWidget* parent = nullptr);
   const std::string& Caption() const { return caption_; }
+  // A text of the program's own, UTF-8 in every locale.
   void SetCaption(const std::string& caption);
+  // An item name: raw bytes in the names' code page, shown decoded.
+  void SetNameCaption(const std::string& name);
 
 private:
   std::string caption_;

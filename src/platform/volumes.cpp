@@ -1,5 +1,7 @@
 #include "platform/volumes.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -151,6 +153,17 @@ std::vector<Volume> LinuxVolumeSource::Volumes() const {
   std::stringstream text;
   text << in.rdbuf();
   auto volumes = ParseMountInfo(text.str());
+  // Only folders are drives: containers bind-mount single files (/etc/hosts, /etc/resolv.conf),
+  // and picking one would show its folder instead. A mount point that cannot be looked at stays,
+  // and network mounts are not looked at at all, as a dead server would hang the look.
+  volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                               [](const Volume& volume) {
+                                 struct stat st {};
+                                 return volume.kind != DriveKind::Network &&
+                                        ::stat(volume.mountPoint.c_str(), &st) == 0 &&
+                                        !S_ISDIR(st.st_mode);
+                               }),
+                volumes.end());
 
   // Labels: each /dev/disk/by-label entry is a link to the device it names.
   std::map<std::string, std::string> labelOfDevice;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/batch_report.h"
+#include "platform/code_page.h"
+
 namespace ostrel {
 namespace {
 
@@ -25,6 +28,37 @@ TEST(ErrorBox, FullStopRule) {
       {"\x83\x41", "\x83\x41."},  // a Shift-JIS character whose trail byte is "A"
   };
   for (const auto& row : rows) EXPECT_EQ(ErrorBoxText(row.message), row.shown) << row.message;
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The program's own texts are UTF-8 under every locale; only names go through the names' code
+// page, and the batch decodes them into its messages.
+TEST(ErrorBox, FixedTextsAreNeverDecodedAsNames) {
+  for (const char* codeset : {"SHIFT_JIS", "EUC-JP", "ISO-8859-1", "ANSI_X3.4-1968"}) {
+    SCOPED_TRACE(codeset);
+    SetActiveCodePage(CodePageForCodeset(codeset));
+    EXPECT_EQ(ErrorBoxShownText(Exception("videvu.ini に書き込めません")),
+              QStringLiteral("videvu.ini に書き込めません."));
+    EXPECT_EQ(ErrorBoxShownText(EInOutError(5)),
+              QStringLiteral("ファイルへのアクセスが拒否されました."));
+  }
+  SetActiveCodePage(ShiftJisCodePage());
+  BatchPlan plan = PlanBatch({"/tmp",
+                              BatchOperation::Upper,
+                              false,
+                              "1",
+                              "0",
+                              {"\x83\x41"
+                               "b.txt"}});
+  plan.steps[0].reason = "同じ名前の項目がすでにあります";
+  EXPECT_EQ(QString::fromStdString(ProblemLine(plan, plan.steps[0])),
+            QStringLiteral("アb.txt → アB.TXT: 同じ名前の項目がすでにあります"));
+  SetActiveCodePage(Utf8CodePage());
 }
 
 }  // namespace

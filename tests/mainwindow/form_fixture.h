@@ -16,8 +16,8 @@
 
 namespace ostrel::test {
 
-// A window over a temporary settings folder and a temporary "program folder", with the error box
-// replaced by a list of the messages it would have shown.
+// A window over a temporary settings folder and a temporary home folder ("program"), with the error
+// box replaced by a list of the messages it would have shown.
 class FormTest : public ::testing::Test {
 protected:
   FormTest() {
@@ -38,7 +38,7 @@ protected:
 
   TForm1& Open() {
     TForm1Environment environment;
-    environment.programFolder = dir / "program/";
+    environment.defaultFolder = dir / "program";
     window = std::make_unique<TForm1>(environment);
     return *window;
   }

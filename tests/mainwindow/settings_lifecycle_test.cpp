@@ -22,13 +22,27 @@ TEST_F(FormTest, WithoutSettingsTheWindowOpensAtTenTenAndWritesKeysInOrder) {
   EXPECT_TRUE(errors.Messages().empty());
 }
 
+TEST_F(FormTest, AFirstStartOpensTheHomeFolderNotTheProgramOne) {
+  dir.MakeFolder("home");
+  const char* saved = std::getenv("HOME");
+  const std::string previous = saved ? saved : "";
+  ::setenv("HOME", (dir / "home").c_str(), 1);
+  TForm1 form;  // no environment given: the system's
+  if (saved) {
+    ::setenv("HOME", previous.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  EXPECT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "home");
+}
+
 TEST_F(FormTest, BoundsAreReadByTheIntegerRule) {
   WriteSettings("[videvu]\ntop=0x20\nleft=-5\nwidth=abc\nheight=$1F4\n");
   TForm1& form = Open();
   EXPECT_EQ(form.frameGeometry(), QRect(-5, 32, 385, 500));
 }
 
-TEST_F(FormTest, AMissingOrEmptySavedFolderFallsBackToTheProgramFolderSilently) {
+TEST_F(FormTest, AMissingOrEmptySavedFolderFallsBackToTheHomeFolderSilently) {
   for (const std::string& saved : {dir / "deleted", std::string()}) {
     WriteSettings("[videvu]\nDir=" + saved + "\n");
     TForm1& opened = Open();

@@ -230,3 +230,32 @@ TEST_F(FormTest, MenuExitClosesAndSavesTheSettings) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(FormTest, CaptionsReadAsWrittenUnderEveryCodePageAndNamesInTheirOwn) {
+  for (const char* codeset : {"SHIFT_JIS", "EUC-JP", "ISO-8859-1"}) {
+    SCOPED_TRACE(codeset);
+    SetActiveCodePage(CodePageForCodeset(codeset));
+    TForm1& form = Open();
+    const struct {
+      TLabel* label;
+      const char* text;
+    } rows[] = {{form.Label3, "位置"},          {form.Label4, "増減"},
+                {form.Label11, "種類"},         {form.Label6, "サンプル"},
+                {form.Label9, "Before："},      {form.Label8, "▼"},
+                {form.Label1, "Ostrel ver3.1"}, {form.Label2, "© Ostrel developers"}};
+    for (const auto& row : rows) {
+      EXPECT_EQ(row.label->text(), AccessKeyHtml(QString::fromUtf8(row.text))) << row.text;
+    }
+    form.Label5->SetNameCaption("\x83\x41.txt");  // ア.txt in Shift_JIS
+    if (std::string(codeset) == "SHIFT_JIS") {
+      EXPECT_EQ(form.Label5->text(), QStringLiteral("ア.txt"));
+    }
+    window.reset();
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -95,6 +95,26 @@ TEST(Volumes, LabelsAndRemovableDisksFromSysAndDev) {
   fs::remove_all(root);
 }
 
+TEST(Volumes, AFileMountedOnItsOwnIsNoDrive) {
+  const fs::path root =
+      fs::temp_directory_path() / ("ostrel-file-mount-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data");
+  std::ofstream(root / "hosts") << "127.0.0.1 localhost\n";
+  const fs::path mountInfo = root / "mountinfo";
+  std::ofstream(mountInfo) << "1 0 254:0 / / rw - ext4 /dev/vda rw\n"
+                              "2 1 254:0 /containers/abc/hosts "
+                           << (root / "hosts").string()
+                           << " rw - ext4 /dev/vda rw\n"
+                              "3 1 254:0 /containers/abc/data "
+                           << (root / "data").string() << " rw - ext4 /dev/vda rw\n";
+  LinuxVolumeSource source(mountInfo.string(), root.string(), root.string());
+  std::vector<std::string> points;
+  for (const auto& volume : source.Volumes()) points.push_back(volume.mountPoint);
+  EXPECT_EQ(points, (std::vector<std::string>{"/", (root / "data").string()}));
+  fs::remove_all(root);
+}
+
 TEST(Volumes, FolderBelongsToLongestWholeComponentMount) {
   const auto volumes = ParseMountInfo(
       "1 0 1:1 / / rw - ext4 /dev/a rw\n"
