@@ -2,6 +2,8 @@
 // on a real folder under /tmp. Compare with bench/compare_batch.sh (cp -p, a mv -n loop).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFiles = 10000;
+using Clock = std::chrono::steady_clock;
 
 // Every file of the folder, in the order the folder gives them, as one batch request.
 ostrel::BatchRequest AllFiles(const std::string& folder, ostrel::BatchOperation operation) {
@@ -81,6 +84,64 @@ void BM_LowerChange10k(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LowerChange10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// How long a user waits for the first sign of life: from the start of the execution to the first
+// progress report after an item has finished, on 10,000 files.
+void BM_FirstProgressReport(benchmark::State& state) {
+  const std::string folder = MakeFolder("ostrel-bench-progress");
+  for (auto _ : state) {
+    fs::remove_all(fs::path(folder) / "temp");
+    ostrel::CheckedBatch batch =
+        ostrel::CheckBatch(ostrel::PlanBatch(AllFiles(folder, ostrel::BatchOperation::Renumber)));
+    std::atomic<bool> cancel{false};
+    Clock::time_point first{};
+    ostrel::ExecuteOptions options;
+    options.cancel = &cancel;
+    options.onProgress = [&](const ostrel::BatchProgress& progress) {
+      if (progress.done >= 1 && !cancel) {
+        first = Clock::now();
+        cancel = true;  // nothing more to measure
+      }
+    };
+    const auto start = Clock::now();
+    ostrel::ExecuteBatch(batch, options);
+    state.SetIterationTime(std::chrono::duration<double>(first - start).count());
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_FirstProgressReport)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// How long a cancel takes to take effect in the middle of a 1 GiB copy, partial file removed.
+void BM_CancelInsideALargeCopy(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / "ostrel-bench-cancel";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  {
+    std::ofstream out(folder / "movie1.bin", std::ios::binary);
+    const std::string block(1 << 20, 'm');
+    for (int i = 0; i < 1024; ++i) out << block;
+  }
+  for (auto _ : state) {
+    fs::remove_all(folder / "temp");
+    ostrel::BatchRequest request = AllFiles(folder.string(), ostrel::BatchOperation::Renumber);
+    ostrel::CheckedBatch batch = ostrel::CheckBatch(ostrel::PlanBatch(std::move(request)));
+    std::atomic<bool> cancel{false};
+    Clock::time_point asked{};
+    ostrel::ExecuteOptions options;
+    options.cancel = &cancel;
+    options.onProgress = [&](const ostrel::BatchProgress& progress) {
+      if (progress.bytes > 0 && !cancel) {
+        asked = Clock::now();
+        cancel = true;
+      }
+    };
+    ostrel::ExecuteBatch(batch, options);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+    if (!fs::is_empty(folder / "temp")) std::abort();
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_CancelInsideALargeCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "browser/t_drive_combo_box.h"
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
+#include "mainwindow/batch_progress.h"
 #include "mainwindow/t_label.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
@@ -178,6 +179,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
   BuildControls();
   fileListAdapter_ = std::make_unique<FileListAdapter>(*FileListBox1);
   folderListAdapter_ = std::make_unique<FolderListAdapter>(*DirectoryListBox1);
+  batch_ = new BackgroundBatch(this);
   WireHandlers();
   // An error of the creation handler is shown at once, and the window is built all the same.
   GuardEvent([this] { FormCreate(); });
@@ -361,6 +363,14 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (batch_->Running()) {
+    // Asks nothing and loses nothing: the batch stops after the item in progress, then the
+    // window closes as always.
+    closeAfterBatch_ = true;
+    batch_->Cancel();
+    event->ignore();
+    return;
+  }
   // A failed write is shown, and the close goes on: there is nothing the user could do instead.
   GuardEvent([this] { FormClose(); });
   event->accept();
@@ -390,16 +400,22 @@ void TForm1::PageControl1Change() { SampleWrite(); }
 void TForm1::ComboBox2Change() { SampleWrite(); }
 
 void TForm1::PMBtnClick() {
-  // A batch blocks the window until it ends; the busy cursor says so.
+  if (batch_->Running()) return;
+  // The window's state is read here, once; the batch then runs on a worker thread while the
+  // window repaints, and the busy cursor says it takes no input meanwhile.
   BusyCursor busy;
   busy.Show();
-  if (PageControl1->currentIndex() == 0) {
-    NumberChange(*this);
-  } else if (ComboBox2->currentIndex() != 0) {
-    UpperChange(*this);
-  } else {
-    LowerChange(*this);
+  const BatchOperation operation = PageControl1->currentIndex() == 0 ? BatchOperation::Renumber
+                                   : ComboBox2->currentIndex() != 0  ? BatchOperation::Upper
+                                                                     : BatchOperation::Lower;
+  CheckedBatch batch = PrepareWindowBatch(*this, operation);
+  batch_->Run(batch);
+  if (closeAfterBatch_) {
+    // Closed while it ran: the item in progress was finished, nothing is left to report.
+    close();
+    return;
   }
+  FinishWindowBatch(*this, batch);
 }
 
 void TForm1::Exit1Click() { close(); }

@@ -21,6 +21,7 @@ class TDirectoryListBox;
 class TFileListBox;
 class TSpinEdit;
 class TLabel;
+class BackgroundBatch;
 class ProfileService;
 
 // A filled rectangle, as the section badges are drawn.
@@ -100,6 +101,8 @@ public:
   // Handlers.
   void FormCreate();
   void FormClose();
+  // The batch that the convert button runs, while it runs.
+  BackgroundBatch& Batch() { return *batch_; }
   void DriveComboBox1Change();
   void DirectoryListBox1Change();
   void ComboBox1Change();
@@ -144,6 +147,8 @@ private:
   std::unique_ptr<FileListAdapter> fileListAdapter_;
   std::unique_ptr<FolderListAdapter> folderListAdapter_;
   ListedFolder listed_;
+  BackgroundBatch* batch_ = nullptr;
+  bool closeAfterBatch_ = false;
 };
 
 // The window the program runs; set before the window is built, as its creation handler reaches

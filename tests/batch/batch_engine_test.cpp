@@ -293,3 +293,38 @@ TEST(BatchReport, AFewLinesInTheMessageAndEveryItemInTheDetails) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(BatchEngine, ACancelInsideAHugeCopyLeavesNoPartialFile) {
+  TempDir dir;
+  dir.MakeFolder("disk");
+  test::ChildOptions options;
+  options.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(options, [&] {
+    const std::string disk = dir / "disk";
+    if (!test::MountTmpfs(disk, "size=1g")) test::SkipChild("cannot mount tmpfs");
+    ASSERT_EQ(test::Shell("head -c 300M /dev/zero > '" + disk + "/movie1.bin'"), 0);
+    CheckedBatch batch = CheckBatch(PlanBatch(Renumber(disk, {"movie1.bin"})));
+    std::atomic<bool> cancel{false};
+    std::uint64_t bytesAtCancel = 0;
+    ExecuteOptions execute;
+    execute.cancel = &cancel;
+    execute.onProgress = [&](const BatchProgress& progress) {
+      if (progress.bytes > 0 && !cancel) {
+        bytesAtCancel = progress.bytes;
+        cancel = true;
+      }
+    };
+    ExecuteBatch(batch, execute);
+    EXPECT_GT(bytesAtCancel, 0u);
+    EXPECT_LT(bytesAtCancel, 300u << 20);
+    EXPECT_EQ(batch.plan.steps[0].status, StepStatus::NotRun);
+    EXPECT_EQ(ListFolder(disk + "/temp"), "");
+    EXPECT_EQ(ListFolder(disk), "movie1.bin temp");
+  });
+}
+
+}  // namespace
+}  // namespace ostrel

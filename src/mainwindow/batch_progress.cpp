@@ -1,0 +1,136 @@
+#include "mainwindow/batch_progress.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <thread>
+
+#include "platform/name_text.h"
+
+namespace ostrel {
+
+BatchProgressWindow::BatchProgressWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("変換中"));
+  setModal(false);  // the main window keeps its menu and close; BackgroundBatch blocks the rest
+  auto* layout = new QVBoxLayout(this);
+  count_ = new QLabel(this);
+  current_ = new QLabel(this);
+  current_->setMinimumWidth(320);
+  current_->setTextFormat(Qt::PlainText);
+  bytes_ = new QLabel(this);
+  bar_ = new QProgressBar(this);
+  cancel_ = new QPushButton(QStringLiteral("中止"), this);
+  cancel_->setAutoDefault(false);
+  layout->addWidget(count_);
+  layout->addWidget(current_);
+  layout->addWidget(bar_);
+  layout->addWidget(bytes_);
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
+  connect(cancel_, &QPushButton::clicked, this, &BatchProgressWindow::reject);
+}
+
+void BatchProgressWindow::Show(const BatchProgress& progress) {
+  count_->setText(QStringLiteral("%1 / %2 個").arg(progress.done).arg(progress.total));
+  current_->setText(QString::fromStdString(DisplayName(progress.current)));
+  bytes_->setText(progress.bytes > 0
+                      ? QLocale().formattedDataSize(static_cast<qint64>(progress.bytes)) +
+                            QStringLiteral(" コピーしました")
+                      : QString());
+  bar_->setRange(0, static_cast<int>(std::min<std::size_t>(progress.total, INT_MAX)));
+  bar_->setValue(static_cast<int>(std::min<std::size_t>(progress.done, INT_MAX)));
+}
+
+void BatchProgressWindow::reject() {
+  // Stays up until the batch ends: the item in progress is still being finished.
+  cancel_->setEnabled(false);
+  cancel_->setText(QStringLiteral("中止しています…"));
+  emit CancelRequested();
+}
+
+BackgroundBatch::BackgroundBatch(QWidget* window) : QObject(window), window_(window) {}
+
+BackgroundBatch::~BackgroundBatch() = default;
+
+void BackgroundBatch::Run(CheckedBatch& batch) {
+  cancel_ = false;
+  running_ = true;
+  latest_ = {};
+  QEventLoop loop;
+  std::atomic<bool> finished{false};
+
+  ExecuteOptions options;
+  options.cancel = &cancel_;
+  options.onProgress = [this](const BatchProgress& progress) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    latest_ = progress;
+  };
+  std::thread worker([&] {
+    ExecuteBatch(batch, options);
+    finished = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+
+  qApp->installEventFilter(this);
+  BatchProgressWindow progressWindow(window_);
+  progressWindow_ = &progressWindow;
+  connect(&progressWindow, &BatchProgressWindow::CancelRequested, this, [this] { Cancel(); });
+  const auto refresh = [this, &progressWindow] {
+    BatchProgress now;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      now = latest_;
+    }
+    progressWindow.Show(now);
+  };
+  QTimer show;
+  show.setSingleShot(true);
+  connect(&show, &QTimer::timeout, &progressWindow, [&] {
+    refresh();
+    progressWindow.show();
+    progressWindow.raise();
+    progressWindow.activateWindow();
+  });
+  QTimer update;
+  connect(&update, &QTimer::timeout, &progressWindow, refresh);
+  show.start(kShowAfterMs);
+  update.start(100);
+  if (!finished) loop.exec();
+  worker.join();
+  update.stop();
+  show.stop();
+  qApp->removeEventFilter(this);
+  progressWindow_ = nullptr;
+  running_ = false;
+}
+
+bool BackgroundBatch::eventFilter(QObject* watched, QEvent* event) {
+  // The window is not editable while its batch runs: input to its controls is dropped. Its menu
+  // bar (Alt+F, X) and everything outside it, the progress window above all, still answer.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu: {
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (!widget || widget->window() != window_) return false;
+      for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QMenuBar*>(w)) return false;
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace ostrel
