@@ -124,6 +124,12 @@ bool BackgroundBatch::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ContextMenu: {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (!widget || widget->window() != window_) return false;
+      if (event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && progressWindow_) {
+        // Escape stops the batch wherever the keyboard is, as it does on the progress window.
+        progressWindow_->reject();
+        return true;
+      }
       for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<QMenuBar*>(w)) return false;
       }

@@ -25,7 +25,8 @@ public:
 signals:
   void CancelRequested();
 
-protected:
+public:
+  // Asks the batch to stop; the window stays until the batch has ended.
   void reject() override;
 
 private:
