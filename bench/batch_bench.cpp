@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_engine.h"
@@ -127,16 +128,19 @@ void BM_CancelInsideALargeCopy(benchmark::State& state) {
     ostrel::CheckedBatch batch = ostrel::CheckBatch(ostrel::PlanBatch(std::move(request)));
     std::atomic<bool> cancel{false};
     Clock::time_point asked{};
+    // The user presses cancel at some moment inside the copy, not just between two chunks.
+    std::thread user([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      asked = Clock::now();
+      cancel = true;
+    });
     ostrel::ExecuteOptions options;
     options.cancel = &cancel;
-    options.onProgress = [&](const ostrel::BatchProgress& progress) {
-      if (progress.bytes > 0 && !cancel) {
-        asked = Clock::now();
-        cancel = true;
-      }
-    };
     ostrel::ExecuteBatch(batch, options);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+    const auto ended = Clock::now();
+    user.join();
+    if (batch.plan.steps[0].status != ostrel::StepStatus::NotRun) std::abort();  // too fast a disk
+    state.SetIterationTime(std::chrono::duration<double>(ended - asked).count());
     if (!fs::is_empty(folder / "temp")) std::abort();
   }
   fs::remove_all(folder);
