@@ -59,10 +59,11 @@ bool Stopped(const ExecuteOptions& options) {
 }
 
 // Makes "temp" when the check found none, and opens it, never through a link.
-void PrepareTemp(CheckedBatch& batch) {
+void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
   if (!batch.tempMissing || !batch.tempProblem.empty()) return;
   const PlatformResult made = MakeFolderAt(batch.folder.Get(), kTempFolder);
   batch.createdTemp = made.ok;
+  if (made && options.onTempCreated) options.onTempCreated();
   if (!made && made.errnoValue != EEXIST) {
     batch.tempProblem = "temp を作れません: " + made.Text();
     return;
@@ -117,7 +118,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
 
 void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
   BatchPlan& plan = batch.plan;
-  if (plan.Renumbers()) PrepareTemp(batch);
+  if (plan.Renumbers()) PrepareTemp(batch, options);
 
   BatchProgress progress;
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "batch/batch_plan.h"
 #include "platform/folder_handle.h"
@@ -20,6 +21,7 @@ struct CheckedBatch {
   bool tempMissing = false;  // renumbering: "temp" is to be made
   std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
   bool createdTemp = false;  // set by the execution when it made "temp"
+  std::vector<std::string> notes;  // what the report must say beyond the items (no undo record)
 };
 
 // Opens the folder (never through a link in its place) and marks every step that would collide
@@ -42,6 +44,8 @@ struct ExecuteOptions {
   const std::atomic<bool>* cancel = nullptr;
   // Called once a step is finished, done or failed.
   std::function<void(std::size_t index, const BatchStep& step)> onStepFinished;
+  // Called as soon as the batch has made "temp", before any step.
+  std::function<void()> onTempCreated;
 };
 
 // Carries out every step still to do, in order, relative to the opened folder, and records each

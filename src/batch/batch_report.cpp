@@ -38,6 +38,7 @@ BatchMessage OutcomeMessage(const CheckedBatch& batch) {
   const BatchPlan& plan = batch.plan;
   std::vector<std::string> lines;
   if (!batch.tempProblem.empty()) lines.push_back(batch.tempProblem);
+  lines.insert(lines.end(), batch.notes.begin(), batch.notes.end());
   std::size_t problems = 0;
   std::size_t cancelled = 0;
   for (const auto& step : plan.steps) {

@@ -6,23 +6,26 @@ namespace ostrel {
 
 namespace {
 
-const std::map<std::string, CliCommand> kCommands = {{"renumber", CliCommand::Renumber},
-                                                     {"lower", CliCommand::Lower},
-                                                     {"upper", CliCommand::Upper},
-                                                     {"list", CliCommand::List}};
+const std::map<std::string, CliCommand> kCommands = {
+    {"renumber", CliCommand::Renumber}, {"lower", CliCommand::Lower},
+    {"upper", CliCommand::Upper},       {"list", CliCommand::List},
+    {"undo", CliCommand::Undo},         {"history", CliCommand::History}};
 
 struct OptionSpec {
   const char* shortName;  // "" for none
   const char* longName;
   bool takesValue;
-  bool renumber, cases, list;  // the commands it belongs to
+  bool renumber, cases, list, undo;  // the commands it belongs to
 };
 
 const OptionSpec kOptions[] = {
-    {"-p", "--position", true, true, false, false}, {"-a", "--amount", true, true, false, false},
-    {"", "--folders", false, true, true, true},     {"-n", "--dry-run", false, true, true, false},
-    {"", "--json", false, true, true, false},       {"", "--mask", true, false, false, true},
-    {"-h", "--help", false, true, true, true},
+    {"-p", "--position", true, true, false, false, false},
+    {"-a", "--amount", true, true, false, false, false},
+    {"", "--folders", false, true, true, true, false},
+    {"-n", "--dry-run", false, true, true, false, true},
+    {"", "--json", false, true, true, false, true},
+    {"", "--mask", true, false, false, true, false},
+    {"-h", "--help", false, true, true, true, true},
 };
 
 bool BelongsTo(const OptionSpec& spec, CliCommand command) {
@@ -31,6 +34,8 @@ bool BelongsTo(const OptionSpec& spec, CliCommand command) {
     case CliCommand::Lower:
     case CliCommand::Upper: return spec.cases;
     case CliCommand::List: return spec.list;
+    case CliCommand::Undo: return spec.undo;
+    case CliCommand::History: return std::string(spec.longName) == "--help";
     default: return false;
   }
 }
@@ -132,6 +137,12 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (options.command == CliCommand::Renumber && (!hasPosition || !hasAmount)) {
     throw UsageError("renumber には -p POSITION と -a AMOUNT が要ります");
   }
+  if (options.command == CliCommand::Undo || options.command == CliCommand::History) {
+    if (!operands.empty()) {
+      throw UsageError(std::string(CommandName(options.command)) + " は引数を取りません");
+    }
+    return options;
+  }
   if (operands.empty()) throw UsageError("フォルダ DIR がありません");
   options.dir = operands[0];
   options.names.assign(operands.begin() + 1, operands.end());
@@ -163,12 +174,21 @@ std::string HelpText(CliCommand command) {
       "    every sub-folder (the mask then plays no part).\n";
   if (command == CliCommand::Renumber) return "Usage:\n" + renumber;
   if (command == CliCommand::Lower || command == CliCommand::Upper) return "Usage:\n" + cases;
+  const std::string undo =
+      "ostrel-cli undo [--dry-run] [--json]\n"
+      "    Takes the newest batch back (of this tool or of the window): renamed items get their\n"
+      "    names back, copies and folders made in temp are removed, and temp when the batch made\n"
+      "    it. An item renamed or changed since is left alone and named.\n"
+      "ostrel-cli history\n"
+      "    Lists the batches that can be undone, newest first: number, time, kind, folder, items\n"
+      "    and whether it was undone already or cut short.\n";
   if (command == CliCommand::List) return "Usage:\n" + list;
+  if (command == CliCommand::Undo || command == CliCommand::History) return "Usage:\n" + undo;
   return "ostrel-cli: renames many files or folders of one folder at once, as the Ostrel window "
          "does.\n"
          "\n"
          "Usage:\n" +
-         renumber + cases + list +
+         renumber + cases + list + undo +
          "ostrel-cli --help | --version | COMMAND --help\n"
          "\n"
          "Items:\n"
@@ -188,6 +208,11 @@ std::string HelpText(CliCommand command) {
          "    --mask MASK          list: the file list's mask\n"
          "    -h, --help           this text\n"
          "    -V, --version        the version\n"
+         "\n"
+         "Journal:\n"
+         "    Every batch is recorded before it acts, in $XDG_STATE_HOME/ostrel (by default\n"
+         "    ~/.local/state/ostrel), the last 50 at most, so that it can be undone even after a\n"
+         "    crash.\n"
          "\n"
          "Output:\n"
          "    One line per item that gets a new name, \"OLD -> NEW\" (renumber: \"OLD -> "
@@ -212,7 +237,9 @@ std::string HelpText(CliCommand command) {
          "    ostrel-cli list ~/Pictures/2004\n"
          "    ostrel-cli renumber -p 1 -a 5 --dry-run ~/Pictures/2004\n"
          "    ostrel-cli renumber -p 1 -a -1 ~/Pictures/2004 IMG_010.JPG IMG_011.JPG\n"
-         "    ostrel-cli lower --folders --json ~/Music\n";
+         "    ostrel-cli lower --folders --json ~/Music\n"
+         "    ostrel-cli history\n"
+         "    ostrel-cli undo --dry-run\n";
 }
 
 }  // namespace ostrel

@@ -6,7 +6,7 @@
 
 namespace ostrel {
 
-enum class CliCommand { Renumber, Lower, Upper, List, Help, Version };
+enum class CliCommand { Renumber, Lower, Upper, List, Undo, History, Help, Version };
 
 // What the command line asks for, before anything is looked at on disk.
 struct CliOptions {

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <ctime>
 #include <memory>
 
 #include "base/errors.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_report.h"
+#include "batch/journal.h"
+#include "batch/undo.h"
 #include "cli/json_text.h"
 #include "listing/file_entries.h"
 #include "platform/folder_handle.h"
@@ -119,7 +122,17 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   if (!options.dryRun) {
     ExecuteOptions execute;
     execute.cancel = cancel;
+    JournalStore store;
+    std::unique_ptr<JournalWriter> journal;
+    try {
+      journal = store.Begin(batch);
+      journal->Attach(execute, batch);
+    } catch (const Exception& error) {
+      // Without a record the batch only cannot be undone; it is still what was asked for.
+      err << "ostrel-cli: " << error.Message() << "\n";
+    }
     ExecuteBatch(batch, execute);
+    if (journal) journal->Finish();
   }
 
   const BatchPlan& done = batch.plan;
@@ -143,6 +156,68 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   return problems ? kExitProblems : kExitDone;
 }
 
+const char* UndoStatusWord(const UndoItem& item) {
+  switch (item.status) {
+    case StepStatus::ToDo: return "planned";
+    case StepStatus::Done: return "done";
+    default: return "failed";
+  }
+}
+
+int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
+  JournalStore store;
+  UndoOutcome outcome;
+  try {
+    outcome = UndoNewest(store, options.dryRun);
+  } catch (const Exception& error) {
+    throw Failure{kExitUsage, error.Message()};
+  }
+  bool problems = false;
+  for (const auto& item : outcome.items) {
+    if (options.json) {
+      out << "{\"source\":" << JsonString(item.now)
+          << ",\"target\":" << (item.restored.empty() ? "null" : JsonString(item.restored))
+          << ",\"status\":\"" << UndoStatusWord(item)
+          << "\",\"reason\":" << JsonString(item.reason);
+      if (!IsValidUtf8(item.now)) out << ",\"source_hex\":\"" << HexBytes(item.now) << "\"";
+      if (!IsValidUtf8(item.restored)) {
+        out << ",\"target_hex\":\"" << HexBytes(item.restored) << "\"";
+      }
+      out << "}\n";
+    } else {
+      out << item.now << " -> " << (item.restored.empty() ? "(removed)" : item.restored) << "\n";
+    }
+    problems |= item.status == StepStatus::Failed;
+  }
+  const BatchMessage message = UndoMessage(outcome);
+  if (!message.details.empty()) {
+    err << "ostrel-cli: " << message.details << "\n";
+  } else if (!message.text.empty()) {
+    err << "ostrel-cli: " << message.text << "\n";
+  }
+  return problems ? kExitProblems : kExitDone;
+}
+
+int RunHistory(std::ostream& out) {
+  for (const auto& batch : JournalStore().History()) {
+    char when[32] = "";
+    std::tm local{};
+    if (localtime_r(&batch.time, &local)) {
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    const char* kind = batch.operation == BatchOperation::Renumber ? "renumber"
+                       : batch.operation == BatchOperation::Lower  ? "lower"
+                                                                   : "upper";
+    out << batch.number << '\t' << when << '\t' << kind << (batch.makeFolders ? " --folders" : "")
+        << '\t' << batch.folder << '\t' << batch.steps.size() << '\t'
+        << (batch.undone      ? "undone"
+            : !batch.finished ? "interrupted"
+                              : "")
+        << "\n";
+  }
+  return kExitDone;
+}
+
 int RunList(const CliOptions& options, std::ostream& out) {
   const std::string folder = ResolveFolder(options.dir);
   for (const auto& name : ListItems(folder, options.folders, options.mask)) out << name << "\n";
@@ -158,6 +233,8 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
       case CliCommand::Help: out << HelpText(options.helpFor); return kExitDone;
       case CliCommand::Version: out << "ostrel-cli " OSTREL_VERSION "\n"; return kExitDone;
       case CliCommand::List: return RunList(options, out);
+      case CliCommand::Undo: return RunUndo(options, out, err);
+      case CliCommand::History: return RunHistory(out);
       default: return RunBatchCommand(options, out, err, cancel);
     }
   } catch (const Failure& failure) {

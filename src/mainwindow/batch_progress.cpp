@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <thread>
 
+#include "batch/journal.h"
 #include "platform/name_text.h"
 
 namespace ostrel {
@@ -58,7 +59,7 @@ BackgroundBatch::BackgroundBatch(QWidget* window) : QObject(window), window_(win
 
 BackgroundBatch::~BackgroundBatch() = default;
 
-void BackgroundBatch::Run(CheckedBatch& batch) {
+void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
   cancel_ = false;
   running_ = true;
   latest_ = {};
@@ -71,8 +72,10 @@ void BackgroundBatch::Run(CheckedBatch& batch) {
     const std::lock_guard<std::mutex> lock(mutex_);
     latest_ = progress;
   };
+  if (journal) journal->Attach(options, batch);
   std::thread worker([&] {
     ExecuteBatch(batch, options);
+    if (journal) journal->Finish();
     finished = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });

@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace ostrel {
 
+class JournalWriter;
+
 // "変換中": items done of the total, the item being worked on, the bytes copied, and "中止",
 // which Escape and the window's close button press too.
 class BatchProgressWindow : public QDialog {
@@ -47,7 +49,8 @@ public:
   ~BackgroundBatch() override;
 
   // Never touches a widget from the worker: progress goes through a snapshot the UI thread reads.
-  void Run(CheckedBatch& batch);
+  // journal, when given, is written ahead of every step and marked at the end.
+  void Run(CheckedBatch& batch, JournalWriter* journal = nullptr);
   bool Running() const { return running_; }
   // Stops after the item in progress (a copy is interrupted inside the file and removed).
   void Cancel() { cancel_ = true; }

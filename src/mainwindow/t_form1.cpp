@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -18,6 +19,8 @@
 #include <optional>
 
 #include "batch/batches.h"
+#include "batch/journal.h"
+#include "batch/undo.h"
 #include "browser/error_report.h"
 #include "browser/scoped.h"
 #include "browser/t_directory_list_box.h"
@@ -175,6 +178,17 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent), environment_(std::move(environment)) {
   if (environment_.defaultFolder.empty()) environment_.defaultFolder = HomeFolder();
   if (!environment_.profile) environment_.profile = &SystemProfile();
+  if (!environment_.journal) {
+    ownJournal_ = std::make_unique<JournalStore>();
+    environment_.journal = ownJournal_.get();
+  }
+  if (!environment_.confirm) {
+    environment_.confirm = [this](const std::string& question) {
+      return QMessageBox::question(this, QStringLiteral("Ostrel"), QString::fromStdString(question),
+                                   QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No) == QMessageBox::Yes;
+    };
+  }
   Form1 = this;
   BuildControls();
   fileListAdapter_ = std::make_unique<FileListAdapter>(*FileListBox1);
@@ -183,6 +197,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
   WireHandlers();
   // An error of the creation handler is shown at once, and the window is built all the same.
   GuardEvent([this] { FormCreate(); });
+  UpdateUndo();
 }
 
 TForm1::~TForm1() {
@@ -198,6 +213,9 @@ void TForm1::BuildControls() {
 
   File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
   Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
+  Edit1 = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+  Undo1 = Edit1->addAction(QStringLiteral("元に戻す(&U)"));
+  Undo1->setShortcut(QKeySequence::Undo);
 
   Client = new QWidget(this);
   setCentralWidget(Client);
@@ -292,6 +310,9 @@ void TForm1::WireHandlers() {
           Guarded(this, &TForm1::PageControl1Change));
   connect(PMBtn, &QPushButton::clicked, this, Guarded(this, &TForm1::PMBtnClick));
   connect(Exit1, &QAction::triggered, this, Guarded(this, &TForm1::Exit1Click));
+  connect(Undo1, &QAction::triggered, this, Guarded(this, &TForm1::Undo1Click));
+  // Another program (ostrel-cli) may have added or undone a batch meanwhile.
+  connect(Edit1, &QMenu::aboutToShow, this, [this] { UpdateUndo(); });
 }
 
 void TForm1::FormCreate() {
@@ -409,7 +430,16 @@ void TForm1::PMBtnClick() {
                                    : ComboBox2->currentIndex() != 0  ? BatchOperation::Upper
                                                                      : BatchOperation::Lower;
   CheckedBatch batch = PrepareWindowBatch(*this, operation);
-  batch_->Run(batch);
+  std::unique_ptr<JournalWriter> journal;
+  try {
+    journal = environment_.journal->Begin(batch);
+  } catch (const Exception& error) {
+    // The batch is what the user asked for; without a record it only cannot be undone.
+    batch.notes.push_back(error.Message());
+  }
+  batch_->Run(batch, journal.get());
+  journal.reset();
+  UpdateUndo();
   if (closeAfterBatch_) {
     // Closed while it ran: the item in progress was finished, nothing is left to report.
     close();
@@ -419,6 +449,32 @@ void TForm1::PMBtnClick() {
 }
 
 void TForm1::Exit1Click() { close(); }
+
+void TForm1::UpdateUndo() {
+  Undo1->setEnabled(!batch_->Running() && NewestUndoable(*environment_.journal).has_value());
+}
+
+void TForm1::Undo1Click() {
+  if (batch_->Running()) return;
+  const auto newest = NewestUndoable(*environment_.journal);
+  UpdateUndo();
+  if (!newest) return;
+  if (!environment_.confirm("次の変換を元に戻しますか？\n" + DescribeBatch(*newest))) return;
+  BusyCursor busy;
+  busy.Show();
+  const UndoOutcome outcome = UndoNewest(*environment_.journal);
+  UpdateUndo();
+  // The lists show what is on disk now, then the report says what was left alone.
+  FileAllRead(*this);
+  DirectoryListBox1->Refresh();
+  const BatchMessage message = UndoMessage(outcome);
+  if (!message.text.empty()) throw EInOutError(0, message.text, message.details);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) UpdateUndo();
+}
 
 void TForm1::SampleWrite() {
   if (PageControl1->currentIndex() == 0) {

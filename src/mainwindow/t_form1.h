@@ -23,6 +23,7 @@ class TSpinEdit;
 class TLabel;
 class BackgroundBatch;
 class ProfileService;
+class JournalStore;
 
 // A filled rectangle, as the section badges are drawn.
 class TShape : public QWidget {
@@ -49,10 +50,13 @@ protected:
   bool event(QEvent* event) override;
 };
 
-// Where the window goes without a saved folder, and its settings; tests replace both.
+// Where the window goes without a saved folder, its settings, the journal its batches are undone
+// from, and how it asks a yes-or-no question; tests replace them.
 struct TForm1Environment {
   std::string defaultFolder;  // the user's home folder unless given
   ProfileService* profile = nullptr;
+  JournalStore* journal = nullptr;
+  std::function<bool(const std::string& question)> confirm;
 };
 
 // $HOME, else the account's home folder, else "/".
@@ -96,6 +100,8 @@ public:
   TLabel* Label7;
   QMenu* File1;
   QAction* Exit1;
+  QMenu* Edit1;
+  QAction* Undo1;
   QWidget* Client;  // the client area below the menu bar; every bound is relative to it
 
   // Handlers.
@@ -113,6 +119,9 @@ public:
   void ComboBox2Change();
   void PMBtnClick();
   void Exit1Click();
+  void Undo1Click();
+  // Enabled while the journal holds a batch to undo.
+  void UpdateUndo();
 
   void SampleWrite();
   void NumSampleWrite();
@@ -129,6 +138,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
@@ -149,6 +159,7 @@ private:
   ListedFolder listed_;
   BackgroundBatch* batch_ = nullptr;
   bool closeAfterBatch_ = false;
+  std::unique_ptr<JournalStore> ownJournal_;
 };
 
 // The window the program runs; set before the window is built, as its creation handler reaches

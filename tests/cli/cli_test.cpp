@@ -21,7 +21,9 @@ using test::TempDir;
 
 test::ProcessResult Cli(const std::vector<std::string>& args,
                         const std::vector<std::string>& environment = {}) {
-  std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+  // The journal of these runs stays in a folder of the tests, never the user's.
+  static const TempDir state;
+  std::vector<std::string> env = {"LC_ALL=C.UTF-8", "XDG_STATE_HOME=" + state.Path()};
   env.insert(env.end(), environment.begin(), environment.end());
   return RunProgram(OSTREL_CLI, args, env);
 }
@@ -254,6 +256,7 @@ TEST(Cli, AnInterruptFinishesOrUndoesTheItemInProgressAndReports) {
   env.push_back("OSTREL_FAULT_CALL=copy_file_range");
   env.push_back("OSTREL_FAULT_DELAY_MS=300");
   env.push_back("LC_ALL=C.UTF-8");
+  env.push_back("XDG_STATE_HOME=" + (dir / "state"));
   const auto run =
       RunProgram(OSTREL_CLI, {"renumber", "-p", "1", "-a", "10", dir.Path()}, env, [](int pid) {
         ::usleep(450 * 1000);
@@ -285,6 +288,45 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_EQ(run.out.rfind("Usage:\nostrel-cli lower", 0), 0u);
   run = Cli({"--version"});
   EXPECT_EQ(run.out.rfind("ostrel-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(Cli, UndoTakesBackTheNewestBatchAndHistoryListsThem) {
+  TempDir dir;
+  dir.MakeFile("IMG_001.JPG", "1");
+  dir.MakeFile("IMG_002.JPG", "2");
+  const std::vector<std::string> state = {"XDG_STATE_HOME=" + (dir / ".state")};
+  EXPECT_EQ(Cli({"renumber", "-p", "1", "-a", "10", dir.Path()}, state).status, 0);
+  EXPECT_EQ(Cli({"lower", dir.Path(), "IMG_001.JPG"}, state).status, 0);
+  auto run = Cli({"history"}, state);
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\tlower\t" + dir.Path() + "\t1\t"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\trenumber\t" + dir.Path() + "\t2\t"), std::string::npos) << lines[1];
+
+  const std::string before = ExactSnapshot(dir.Path());
+  run = Cli({"undo", "--dry-run"}, state);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "img_001.jpg -> IMG_001.JPG\n");
+  EXPECT_EQ(ExactSnapshot(dir.Path()), before);
+
+  run = Cli({"undo", "--json"}, state);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"source\":\"img_001.jpg\",\"target\":\"IMG_001.JPG\",\"status\":\"done\",\"reason\":"
+            "\"\"}\n");
+  run = Cli({"undo"}, state);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "temp/IMG_012.JPG -> (removed)\ntemp/IMG_011.JPG -> (removed)\n");
+  EXPECT_EQ(ListFolder(dir.Path()), ".state IMG_001.JPG IMG_002.JPG");
+  run = Cli({"undo"}, state);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "ostrel-cli: 元に戻せる変換はありません\n");
 }
 
 }  // namespace

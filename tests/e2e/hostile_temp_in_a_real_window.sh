@@ -10,19 +10,19 @@ source "$(dirname "$0")/real_window.sh"
 work=$(mktemp -d /tmp/ostrel-e2e.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 folder="$work/photos"
-mkdir -p "$folder" "$work/config" "$work/elsewhere"
+mkdir -p "$folder" "$work/config" "$work/elsewhere" "$work/state"
 for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
 ln -s . "$folder/temp"
 printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
 # Every item outside the settings with its kind, size, time and name, and every photo's contents.
 snapshot() {
-  (cd "$work" && find . -path ./config -prune -o -print0 | sort -z |
+  (cd "$work" && find . \( -path ./config -o -path ./state \) -prune -o -print0 | sort -z |
     xargs -0 ls -ld --time-style=+%s.%N | awk '{print $1, $5, $6, $7, $8, $9}')
   cat "$folder"/*.JPG
 }
 before=$(snapshot)
 
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 RealWindow "$app" '
   xdotool mousemove 250 "$(row 0)" click 1
   xdotool key ctrl+a

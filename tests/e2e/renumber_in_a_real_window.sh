@@ -13,7 +13,7 @@ mkdir -p "$folder" "$work/config"
 for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
 printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
 
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 RealWindow "$app" '
   xdotool mousemove 250 "$(row 1)" click 1
   xdotool keydown ctrl mousemove 250 "$(row 3)" click 1 keyup ctrl

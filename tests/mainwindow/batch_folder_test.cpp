@@ -131,3 +131,41 @@ TEST_F(BatchFolderTest, TheCommandLineListsWhatTheWindowShows) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST_F(BatchFolderTest, CtrlZTakesTheLastBatchBackOnceConfirmed) {
+  dir.MakeFile("work/IMG_0001.JPG", "one");
+  dir.MakeFile("work/Notes.TXT", "notes");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  EXPECT_FALSE(form.Undo1->isEnabled());  // nothing to undo yet
+  LowerCaseEverything();
+  EXPECT_EQ(ListFolder(dir / "work"), "img_0001.jpg notes.txt");
+  EXPECT_TRUE(form.Undo1->isEnabled());
+
+  answer = false;
+  QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].rfind(
+                "次の変換を元に戻しますか？\n大文字→小文字、2 個、" + (dir / "work") + "、", 0),
+            0u)
+      << questions[0];
+  EXPECT_EQ(ListFolder(dir / "work"), "img_0001.jpg notes.txt");
+
+  answer = true;
+  QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ListFolder(dir / "work"), "IMG_0001.JPG Notes.TXT");
+  EXPECT_EQ(ItemNames(form), (std::vector<std::string>{"IMG_0001.JPG", "Notes.TXT"}));
+  EXPECT_FALSE(form.Undo1->isEnabled());
+  EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
+  // The command line sees the same journal.
+  const auto history = test::RunProgram(OSTREL_CLI, {"history"});
+  EXPECT_NE(history.out.find("\tlower\t" + (dir / "work") + "\t2\tundone\n"), std::string::npos)
+      << history.out;
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -23,11 +23,13 @@ protected:
   FormTest() {
     SetActiveCodePage(Utf8CodePage());
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     dir.MakeFolder("program");
   }
   ~FormTest() override {
     window.reset();
     ::unsetenv("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_STATE_HOME");
   }
 
   std::string SettingsFile() const { return dir / "config/videvu.ini"; }
@@ -39,6 +41,10 @@ protected:
   TForm1& Open() {
     TForm1Environment environment;
     environment.defaultFolder = dir / "program";
+    environment.confirm = [this](const std::string& question) {
+      questions.push_back(question);
+      return answer;
+    };
     window = std::make_unique<TForm1>(environment);
     return *window;
   }
@@ -69,6 +75,8 @@ protected:
 
   TempDir dir;
   ReportedErrors errors;
+  std::vector<std::string> questions;  // asked of the user, answered with `answer`
+  bool answer = true;
   std::unique_ptr<TForm1> window;
 };
 

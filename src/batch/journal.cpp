@@ -1,0 +1,357 @@
+#include "batch/journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "base/errors.h"
+#include "platform/file_ops.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr char kMagic[] = "ostrel-journal 1";
+constexpr char kSuffix[] = ".journal";
+// Marks are flushed every this many steps, and at the end.
+constexpr std::size_t kFlushEvery = 256;
+
+const char* OperationWord(BatchOperation operation) {
+  switch (operation) {
+    case BatchOperation::Renumber: return "renumber";
+    case BatchOperation::Lower: return "lower";
+    case BatchOperation::Upper: return "upper";
+  }
+  return "";
+}
+
+std::optional<BatchOperation> OperationFromWord(const std::string& word) {
+  if (word == "renumber") return BatchOperation::Renumber;
+  if (word == "lower") return BatchOperation::Lower;
+  if (word == "upper") return BatchOperation::Upper;
+  return std::nullopt;
+}
+
+std::string StampFields(const ItemStamp& stamp) {
+  std::ostringstream out;
+  out << stamp.inode << ' ' << stamp.size << ' ' << stamp.mtimeSec << ' ' << stamp.mtimeNsec << ' '
+      << stamp.ctimeSec << ' ' << stamp.ctimeNsec;
+  return out.str();
+}
+
+bool ReadStamp(std::istringstream& in, ItemStamp& stamp) {
+  stamp.known = static_cast<bool>(in >> stamp.inode >> stamp.size >> stamp.mtimeSec >>
+                                  stamp.mtimeNsec >> stamp.ctimeSec >> stamp.ctimeNsec);
+  return stamp.known;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void MakeFolders(const std::string& folder) {
+  for (std::size_t p = 1; p <= folder.size(); ++p) {
+    if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);
+  }
+}
+
+struct JournalFile {
+  std::uint64_t number;
+  std::string path;
+  std::int64_t size;
+};
+
+std::vector<JournalFile> ListJournalFiles(const std::string& folder) {
+  std::vector<JournalFile> files;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return files;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= sizeof kSuffix - 1 ||
+        name.compare(name.size() - (sizeof kSuffix - 1), std::string::npos, kSuffix) != 0 ||
+        name.find_first_not_of("0123456789") != name.size() - (sizeof kSuffix - 1)) {
+      continue;
+    }
+    struct stat st {};
+    const std::string path = folder + "/" + name;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.push_back({std::strtoull(name.c_str(), nullptr, 10), path, st.st_size});
+  }
+  ::closedir(dir);
+  std::sort(files.begin(), files.end(),
+            [](const JournalFile& a, const JournalFile& b) { return a.number < b.number; });
+  return files;
+}
+
+}  // namespace
+
+JournalLock::JournalLock(const std::string& folder) {
+  MakeFolders(folder);
+  fd_ = UniqueFd(::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (fd_.IsOpen()) {
+    while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+ItemStamp StampAt(int dirFd, const std::string& name) {
+  struct stat st {};
+  ItemStamp stamp;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return stamp;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtimeSec = st.st_mtim.tv_sec;
+  stamp.mtimeNsec = st.st_mtim.tv_nsec;
+  stamp.ctimeSec = st.st_ctim.tv_sec;
+  stamp.ctimeNsec = st.st_ctim.tv_nsec;
+  stamp.known = true;
+  return stamp;
+}
+
+std::string DefaultJournalFolder() {
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
+    return std::string(state) + "/ostrel";
+  }
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    return std::string(home) + "/.local/state/ostrel";
+  }
+  return "/tmp/ostrel-state-" + std::to_string(::getuid());
+}
+
+std::string EscapeField(const std::string& raw) {
+  if (raw.empty()) return "\\0";
+  std::string out;
+  out.reserve(raw.size());
+  for (const unsigned char c : raw) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c <= ' ' || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string UnescapeField(const std::string& field) {
+  if (field == "\\0") return {};
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 >= field.size()) {
+      out += field[i];
+    } else if (field[i + 1] == 'x' && i + 3 < field.size()) {
+      out += static_cast<char>(std::strtol(field.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      out += field[++i];
+    }
+  }
+  return out;
+}
+
+JournalStore::JournalStore(std::string folder) : folder_(std::move(folder)) {}
+
+std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
+  const JournalLock lock(folder_);
+  if (!lock.Held()) {
+    throw EInOutError(0, "元に戻すための記録を " + folder_ + " に書けません");
+  }
+  auto files = ListJournalFiles(folder_);
+  const std::uint64_t number = files.empty() ? 1 : files.back().number + 1;
+  char name[32];
+  std::snprintf(name, sizeof name, "%06llu%s", static_cast<unsigned long long>(number), kSuffix);
+  const std::string path = folder_ + "/" + name;
+
+  const BatchPlan& plan = batch.plan;
+  const FileIdentity folderIdentity = IdentityOf(batch.folder.Get());
+  std::string text = std::string(kMagic) + "\n";
+  {
+    std::ostringstream header;
+    header << "batch " << number << ' ' << std::time(nullptr) << ' '
+           << OperationWord(plan.request.operation) << ' ' << (plan.request.makeFolders ? 1 : 0)
+           << ' ' << (batch.tempMissing ? 1 : 0) << ' ' << folderIdentity.device << ' '
+           << folderIdentity.inode << ' ' << EscapeField(plan.request.folder) << '\n';
+    text += header.str();
+  }
+  std::size_t planned = 0;
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    const BatchStep& step = plan.steps[i];
+    if (step.status != StepStatus::ToDo) continue;
+    ++planned;
+    text += "step " + std::to_string(i) + ' ' + EscapeField(step.source) + ' ' +
+            EscapeField(step.target) + ' ' + StampFields(StampAt(batch.folder.Get(), step.source)) +
+            '\n';
+  }
+  text += "planned " + std::to_string(planned) + "\n";
+
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  if (!file.IsOpen() || !WriteAll(file.Get(), text) || ::fsync(file.Get()) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    throw EInOutError(0,
+                      "元に戻すための記録を書けません: " + PlatformResult::FromErrno(error).Text());
+  }
+  if (UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.IsOpen()) {
+    ::fsync(dir.Get());  // the new file's name is on disk too
+  }
+  (void)::flock(file.Get(), LOCK_SH);
+
+  // Bounded: the oldest go first, the new one always stays.
+  files.push_back({number, path, static_cast<std::int64_t>(text.size())});
+  std::int64_t total = 0;
+  for (const auto& f : files) total += f.size;
+  std::size_t count = files.size();
+  for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+    if (count <= kMaxBatches && total <= kMaxBytes) break;
+    ::unlink(files[i].path.c_str());
+    total -= files[i].size;
+    --count;
+  }
+  return std::make_unique<JournalWriter>(std::move(file), path);
+}
+
+std::vector<JournalEntry> JournalStore::History() const {
+  std::vector<JournalEntry> entries;
+  auto files = ListJournalFiles(folder_);
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    if (auto entry = ReadJournal(it->path)) entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+JournalWriter::JournalWriter(UniqueFd file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)) {}
+
+JournalWriter::~JournalWriter() {
+  if (file_.IsOpen() && unflushed_ > 0) ::fdatasync(file_.Get());
+}
+
+void JournalWriter::Append(const std::string& line, bool flush) {
+  // A mark that cannot be written only costs its undo the certainty the mark gives: the undo then
+  // recognises the step's effect on disk, as after a crash.
+  (void)WriteAll(file_.Get(), line);
+  if (flush || ++unflushed_ >= kFlushEvery) {
+    ::fdatasync(file_.Get());
+    unflushed_ = 0;
+  }
+}
+
+void JournalWriter::TempCreated() { Append("temp-created\n", true); }
+
+void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, int resultDir) {
+  if (step.status != StepStatus::Done) return;
+  Append(
+      "done " + std::to_string(index) + ' ' + StampFields(StampAt(resultDir, step.target)) + '\n',
+      false);
+}
+
+void JournalWriter::Finish() { Append("finished\n", true); }
+
+void JournalWriter::Attach(ExecuteOptions& options, const CheckedBatch& batch) {
+  batch_ = &batch;
+  auto previous = options.onStepFinished;
+  options.onStepFinished = [this, previous](std::size_t index, const BatchStep& step) {
+    const bool renumbers = batch_->plan.Renumbers();
+    StepFinished(index, step, renumbers ? batch_->temp.Get() : batch_->folder.Get());
+    if (previous) previous(index, step);
+  };
+  auto previousTemp = options.onTempCreated;
+  options.onTempCreated = [this, previousTemp] {
+    TempCreated();
+    if (previousTemp) previousTemp();
+  };
+}
+
+std::optional<JournalEntry> ReadJournal(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.IsOpen()) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd.Get(), buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::istringstream lines(text);
+  std::string line;
+  if (!std::getline(lines, line) || line != kMagic) return std::nullopt;
+  JournalEntry entry;
+  entry.path = path;
+  bool header = false;
+  bool planned = false;
+  std::vector<std::size_t> byIndex;  // plan index -> position in entry.steps
+  while (std::getline(lines, line)) {
+    if (lines.eof() && !text.empty() && text.back() != '\n') break;  // a cut last line
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "batch") {
+      std::string operation, folder;
+      int makeFolders = 0, tempMissing = 0;
+      std::time_t time = 0;
+      if (!(in >> entry.number >> time >> operation >> makeFolders >> tempMissing >>
+            entry.folderIdentity.device >> entry.folderIdentity.inode >> folder)) {
+        return std::nullopt;
+      }
+      const auto parsed = OperationFromWord(operation);
+      if (!parsed) return std::nullopt;
+      entry.time = time;
+      entry.operation = *parsed;
+      entry.makeFolders = makeFolders != 0;
+      entry.tempMissing = tempMissing != 0;
+      entry.folderIdentity.known = true;
+      entry.folder = UnescapeField(folder);
+      header = true;
+    } else if (word == "step" && header && !planned) {
+      JournalEntry::Step step;
+      std::string source, target;
+      if (!(in >> step.index >> source >> target) || !ReadStamp(in, step.before)) {
+        return std::nullopt;
+      }
+      step.source = UnescapeField(source);
+      step.target = UnescapeField(target);
+      if (byIndex.size() <= step.index) byIndex.resize(step.index + 1, SIZE_MAX);
+      byIndex[step.index] = entry.steps.size();
+      entry.steps.push_back(std::move(step));
+    } else if (word == "planned" && header) {
+      std::size_t count = 0;
+      if (!(in >> count) || count != entry.steps.size()) return std::nullopt;
+      planned = true;
+    } else if (!planned) {
+      return std::nullopt;
+    } else if (word == "temp-created") {
+      entry.tempCreated = true;
+    } else if (word == "done") {
+      std::size_t index = 0;
+      ItemStamp after;
+      if (!(in >> index) || index >= byIndex.size() || byIndex[index] == SIZE_MAX) continue;
+      ReadStamp(in, after);
+      auto& step = entry.steps[byIndex[index]];
+      step.done = true;
+      step.after = after;
+    } else if (word == "finished") {
+      entry.finished = true;
+    } else if (word == "undone") {
+      entry.undone = true;
+    }
+  }
+  if (!planned) return std::nullopt;
+  return entry;
+}
+
+}  // namespace ostrel
