@@ -1,28 +1,36 @@
-// One preview update with 100,000 items listed and only the last one selected: the preview looks
-// for the first selected item from the top, so this is its longest walk.
+// The window's figures. One preview update with 100,000 items listed and only the last one
+// selected: the preview looks for the first selected item from the top, so this is its longest
+// walk.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "bench_folder.h"
 #include "browser/t_file_list_box.h"
+#include "mainwindow/plan_window.h"
 #include "mainwindow/t_form1.h"
 #include "mainwindow/t_label.h"
 #include "platform/code_page.h"
 
 namespace {
 
-void BM_SampleWrite(benchmark::State& state) {
-  const std::string folder = ostrel::bench::LargeFolder(static_cast<int>(state.range(0)));
+// Settings that open the window on a folder of count files.
+void OpenOn(int count) {
+  const std::string folder = ostrel::bench::LargeFolder(count);
   const auto config = std::filesystem::temp_directory_path() / "ostrel-bench-config";
   std::filesystem::create_directories(config);
   std::ofstream(config / "videvu.ini") << "[videvu]\nDir=" << folder << "\n";
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", config.c_str(), 1);
   ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
+}
 
+void BM_SampleWrite(benchmark::State& state) {
+  OpenOn(static_cast<int>(state.range(0)));
   ostrel::TForm1 form;
   auto& items = form.FileListBox1->Items();
   items.SetSelected(items.Count() - 1, true);
@@ -31,5 +39,29 @@ void BM_SampleWrite(benchmark::State& state) {
   state.SetLabel(form.Label5->Caption() + " -> " + form.Label7->Caption());
 }
 BENCHMARK(BM_SampleWrite)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The list of every new name with 100,000 items selected: the plan, its check against one
+// reading of the folder, and the model reset (rows become text only when drawn).
+void BM_PlanList(benchmark::State& state) {
+  OpenOn(static_cast<int>(state.range(0)));
+  ostrel::TForm1 form;
+  form.PageControl1->setCurrentIndex(static_cast<int>(state.range(1)));  // 0 renumber, 1 case
+  (void)form.FileListBox1->Items().Count();  // the list reads its folder on first use
+  form.FileListBox1->selectAll();
+  using Clock = std::chrono::steady_clock;
+  double uiSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    form.List1Click();  // what the window's thread does: read its state, hand it over
+    uiSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    while (!form.PlanList()->UpToDate())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  // The iteration time is until the rows show; this is the part the window waits for.
+  state.counters["ui_ms"] =
+      benchmark::Counter(uiSeconds * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["rows"] = form.PlanList()->Model().rowCount();
+}
+BENCHMARK(BM_PlanList)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/errors.h"
 #include "platform/file_ops.h"
@@ -30,8 +31,8 @@ constexpr char kTempUnusable[] = "temp を使えません";
   throw EInOutError(result.code, "フォルダ " + folder + " を開けません: " + result.Text());
 }
 
-// What "temp" is now, without following it.
-void CheckTemp(CheckedBatch& batch, std::unordered_set<std::string>& tempNames) {
+// What "temp" is now, without following it; visit sees each of its names.
+void CheckTemp(CheckedBatch& batch, const std::function<void(std::string_view)>& visit) {
   struct stat st {};
   if (::fstatat(batch.folder.Get(), kTempFolder, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) {
@@ -50,7 +51,7 @@ void CheckTemp(CheckedBatch& batch, std::unordered_set<std::string>& tempNames) 
     return;
   }
   PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
-  if (opened) opened = ReadFolderNames(batch.temp.Get(), tempNames);
+  if (opened) opened = VisitFolderNames(batch.temp.Get(), visit);
   if (!opened) batch.tempProblem = "temp を開けません: " + opened.Text();
 }
 
@@ -97,21 +98,27 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
                " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
   }
 
-  std::unordered_set<std::string> names;
-  if (batch.plan.Renumbers()) {
-    CheckTemp(batch, names);
-  } else {
-    const PlatformResult read = ReadFolderNames(batch.folder.Get(), names);
-    if (!read) RaiseFolderError(folder, read);
-  }
+  // The steps still to do by their new name (unique by now: shared names are conflicts already);
+  // one reading of the folder, or of "temp", then marks those whose name is taken.
   auto& steps = batch.plan.steps;
+  std::unordered_map<std::string_view, std::size_t> byTarget;
+  byTarget.reserve(steps.size());
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    BatchStep& step = steps[i];
-    if (!batch.tempProblem.empty() && batch.plan.Renumbers()) {
-      MarkConflict(step, kTempUnusable);
-    } else if (names.count(step.target) > 0) {
-      MarkConflict(step, kExists);
+    if (steps[i].status == StepStatus::ToDo) byTarget.emplace(steps[i].target, i);
+  }
+  const auto visit = [&](std::string_view name) {
+    if (const auto it = byTarget.find(name); it != byTarget.end()) {
+      MarkConflict(steps[it->second], kExists);
     }
+  };
+  if (batch.plan.Renumbers()) {
+    CheckTemp(batch, visit);
+    if (!batch.tempProblem.empty()) {
+      for (const auto& [target, i] : byTarget) MarkConflict(steps[i], kTempUnusable);
+    }
+  } else {
+    const PlatformResult read = VisitFolderNames(batch.folder.Get(), visit);
+    if (!read) RaiseFolderError(folder, read);
   }
   return batch;
 }

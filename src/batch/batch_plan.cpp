@@ -1,5 +1,6 @@
 #include "batch/batch_plan.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "base/errors.h"
@@ -15,10 +16,10 @@ constexpr char kTargetIsRenamed[] = "新しい名前が、この変換で名前�
 
 void PlanRenumber(BatchPlan& plan) {
   const BatchRequest& request = plan.request;
-  for (const auto& name : request.names) {
-    BatchStep step{name, {}, StepStatus::ToDo, {}};
+  for (auto& name : plan.request.names) {
+    BatchStep step{std::move(name), {}, StepStatus::ToDo, {}};
     try {
-      if (auto renamed = RenumberName(name, request.positionText, request.amountText)) {
+      if (auto renamed = RenumberName(step.source, request.positionText, request.amountText)) {
         step.target = std::move(*renamed);
       } else {
         step.status = StepStatus::Skipped;
@@ -42,8 +43,9 @@ void PlanRenumber(BatchPlan& plan) {
 
 void PlanCase(BatchPlan& plan) {
   const bool lower = plan.request.operation == BatchOperation::Lower;
-  for (const auto& name : plan.request.names) {
-    BatchStep step{name, lower ? LowerName(name) : UpperName(name), StepStatus::ToDo, {}};
+  for (auto& name : plan.request.names) {
+    std::string target = lower ? LowerName(name) : UpperName(name);
+    BatchStep step{std::move(name), std::move(target), StepStatus::ToDo, {}};
     if (step.target == step.source) step.status = StepStatus::Unchanged;
     plan.steps.push_back(std::move(step));
   }
@@ -52,8 +54,11 @@ void PlanCase(BatchPlan& plan) {
 // Only steps that will run can collide: the order of two renames to one name, or of a rename to
 // a name another rename frees, would decide what is lost.
 void MarkCollisions(BatchPlan& plan) {
-  std::unordered_map<std::string, std::size_t> byTarget;
-  std::unordered_map<std::string, std::size_t> renamedAway;
+  // Keys point into the steps, which stay put meanwhile: no copy of 100,000 names.
+  std::unordered_map<std::string_view, std::size_t> byTarget;
+  std::unordered_map<std::string_view, std::size_t> renamedAway;
+  byTarget.reserve(plan.steps.size());
+  if (!plan.Renumbers()) renamedAway.reserve(plan.steps.size());
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
     const BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
@@ -90,6 +95,8 @@ BatchPlan PlanBatch(BatchRequest request) {
     PlanCase(plan);
   }
   MarkCollisions(plan);
+  // The names now live in the steps.
+  plan.request.names.clear();
   return plan;
 }
 

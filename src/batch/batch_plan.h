@@ -17,7 +17,8 @@ struct BatchRequest {
   bool makeFolders = false;
   std::string positionText = "1";
   std::string amountText = "0";
-  std::vector<std::string> names;  // the selected items, bare names, in list order
+  // The selected items, bare names, in list order; planning moves them into its steps.
+  std::vector<std::string> names;
 };
 
 constexpr char kTempFolder[] = "temp";

@@ -28,7 +28,9 @@
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/batch_progress.h"
+#include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
+#include "platform/name_text.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
@@ -216,6 +218,9 @@ void TForm1::BuildControls() {
   Edit1 = menuBar()->addMenu(QStringLiteral("編集(&E)"));
   Undo1 = Edit1->addAction(QStringLiteral("元に戻す(&U)"));
   Undo1->setShortcut(QKeySequence::Undo);
+  View1 = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  List1 = View1->addAction(QStringLiteral("変換一覧(&L)"));
+  List1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
 
   Client = new QWidget(this);
   setCentralWidget(Client);
@@ -311,6 +316,7 @@ void TForm1::WireHandlers() {
   connect(PMBtn, &QPushButton::clicked, this, Guarded(this, &TForm1::PMBtnClick));
   connect(Exit1, &QAction::triggered, this, Guarded(this, &TForm1::Exit1Click));
   connect(Undo1, &QAction::triggered, this, Guarded(this, &TForm1::Undo1Click));
+  connect(List1, &QAction::triggered, this, Guarded(this, &TForm1::List1Click));
   // Another program (ostrel-cli) may have added or undone a batch meanwhile.
   connect(Edit1, &QMenu::aboutToShow, this, [this] { UpdateUndo(); });
 }
@@ -394,6 +400,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   // A failed write is shown, and the close goes on: there is nothing the user could do instead.
   GuardEvent([this] { FormClose(); });
+  // The list goes with the window, or the program would not end with it.
+  if (planWindow_) planWindow_->close();
   event->accept();
 }
 
@@ -406,12 +414,16 @@ void TForm1::DriveComboBox1Change() {
   FileAllRead(*this);
 }
 
-void TForm1::DirectoryListBox1Change() { FileAllRead(*this); }
+void TForm1::DirectoryListBox1Change() {
+  FileAllRead(*this);
+  UpdatePlanList();
+}
 
 void TForm1::ComboBox1Change() {
   Label5->SetCaption("");
   Label7->SetCaption("");
   FileAllRead(*this);
+  UpdatePlanList();
 }
 
 void TForm1::FileListBox1Click() { SampleWrite(); }
@@ -426,10 +438,9 @@ void TForm1::PMBtnClick() {
   // window repaints, and the busy cursor says it takes no input meanwhile.
   BusyCursor busy;
   busy.Show();
-  const BatchOperation operation = PageControl1->currentIndex() == 0 ? BatchOperation::Renumber
-                                   : ComboBox2->currentIndex() != 0  ? BatchOperation::Upper
-                                                                     : BatchOperation::Lower;
-  CheckedBatch batch = PrepareWindowBatch(*this, operation);
+  // However the batch ends, the plan list then shows the folder as it is.
+  const std::shared_ptr<void> updatePlan(nullptr, [this](void*) { UpdatePlanList(); });
+  CheckedBatch batch = PrepareWindowBatch(*this, CurrentOperation());
   std::unique_ptr<JournalWriter> journal;
   try {
     journal = environment_.journal->Begin(batch);
@@ -450,6 +461,47 @@ void TForm1::PMBtnClick() {
 
 void TForm1::Exit1Click() { close(); }
 
+BatchOperation TForm1::CurrentOperation() const {
+  if (PageControl1->currentIndex() == 0) return BatchOperation::Renumber;
+  return ComboBox2->currentIndex() != 0 ? BatchOperation::Upper : BatchOperation::Lower;
+}
+
+void TForm1::List1Click() {
+  if (!planWindow_) {
+    planWindow_ = new PlanWindow(this);
+    // Exactly what Alt+M does here: the same engine, progress window and report.
+    connect(planWindow_->ConvertButton(), &QPushButton::clicked, this,
+            Guarded(this, &TForm1::PMBtnClick));
+    const QRect frame = frameGeometry();
+    planWindow_->move(frame.right() + 8, frame.top());
+  }
+  planWindow_->show();
+  planWindow_->raise();
+  RefreshPlanList();
+}
+
+void TForm1::UpdatePlanList() {
+  if (!planWindow_ || !planWindow_->isVisible() || planPending_) return;
+  // Several handlers may run for one user action: the list is made once, after them.
+  planPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    planPending_ = false;
+    RefreshPlanList();
+  });
+}
+
+void TForm1::RefreshPlanList() {
+  if (!planWindow_ || !planWindow_->isVisible() || batch_->Running()) return;
+  // The window's state is read here; planning and checking run on the list's own thread.
+  BatchRequest request = ReadBatchRequest(*this, CurrentOperation());
+  if (request.folder != listed_.path) {
+    planWindow_->ShowProblem("項目の一覧はフォルダ " + DisplayName(request.folder) +
+                             " のものではありません");
+    return;
+  }
+  planWindow_->Request(std::move(request), listed_.identity);
+}
+
 void TForm1::UpdateUndo() {
   Undo1->setEnabled(!batch_->Running() && NewestUndoable(*environment_.journal).has_value());
 }
@@ -467,6 +519,7 @@ void TForm1::Undo1Click() {
   // The lists show what is on disk now, then the report says what was left alone.
   FileAllRead(*this);
   DirectoryListBox1->Refresh();
+  UpdatePlanList();
   const BatchMessage message = UndoMessage(outcome);
   if (!message.text.empty()) throw EInOutError(0, message.text, message.details);
 }
@@ -477,6 +530,8 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::SampleWrite() {
+  // The list follows every change the preview follows, even one whose preview fails.
+  UpdatePlanList();
   if (PageControl1->currentIndex() == 0) {
     NumSampleWrite();
   } else if (ComboBox2->currentIndex() != 0) {

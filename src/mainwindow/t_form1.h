@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_plan.h"
 #include "batch/batch_views.h"
 
 class QAction;
@@ -22,6 +23,7 @@ class TFileListBox;
 class TSpinEdit;
 class TLabel;
 class BackgroundBatch;
+class PlanWindow;
 class ProfileService;
 class JournalStore;
 
@@ -102,6 +104,8 @@ public:
   QAction* Exit1;
   QMenu* Edit1;
   QAction* Undo1;
+  QMenu* View1;
+  QAction* List1;
   QWidget* Client;  // the client area below the menu bar; every bound is relative to it
 
   // Handlers.
@@ -120,6 +124,9 @@ public:
   void PMBtnClick();
   void Exit1Click();
   void Undo1Click();
+  void List1Click();
+  // The list of every selected item's new name, once opened (null before).
+  PlanWindow* PlanList() const { return planWindow_; }
   // Enabled while the journal holds a batch to undo.
   void UpdateUndo();
 
@@ -146,6 +153,11 @@ private:
   void WireHandlers();
   // The first selected item in list order, or -1.
   int FirstSelected();
+  // What the convert button does on the page and kind shown.
+  BatchOperation CurrentOperation() const;
+  // Brings the plan list up to date with the window, once the current event is done.
+  void UpdatePlanList();
+  void RefreshPlanList();
   void PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert);
 
   QMargins FrameMargins() const;
@@ -159,6 +171,8 @@ private:
   ListedFolder listed_;
   BackgroundBatch* batch_ = nullptr;
   bool closeAfterBatch_ = false;
+  PlanWindow* planWindow_ = nullptr;
+  bool planPending_ = false;
   std::unique_ptr<JournalStore> ownJournal_;
 };
 

@@ -35,6 +35,10 @@ PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder
 }
 
 PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names) {
+  return VisitFolderNames(dirFd, [&names](std::string_view name) { names.emplace(name); });
+}
+
+PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
   // fdopendir takes the descriptor over, and the caller keeps its own.
   const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return PlatformResult::FromErrno(errno);
@@ -48,7 +52,7 @@ PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names
   while (const dirent* entry = ::readdir(dir)) {
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    names.emplace(n);
+    visit(n);
   }
   const int error = errno;
   ::closedir(dir);

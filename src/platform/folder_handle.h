@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "platform/error_codes.h"
@@ -62,5 +64,7 @@ PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder
 
 // Every name of the folder (without "." and ".."), read once through its handle.
 PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names);
+// The same reading, each name handed to visit as it comes (no copy is kept).
+PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
 
 }  // namespace ostrel

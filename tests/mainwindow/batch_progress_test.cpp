@@ -42,16 +42,6 @@ int WholeCopies(const std::string& temp) {
 
 class ProgressTest : public FormTest {
 protected:
-  // The window on folder, every file selected, the amount field at 1.
-  TForm1& OpenOnEverything(const std::string& folder) {
-    WriteSettings("[videvu]\nDir=" + folder + "\n");
-    TForm1& form = Open();
-    Show();
-    form.FileListBox1->setFocus();
-    QTest::keyClick(form.FileListBox1, Qt::Key_A, Qt::ControlModifier);
-    form.SpinEdit1->setText("1");
-    return form;
-  }
   // Runs during the batch, after ms milliseconds, on the UI thread.
   void During(int ms, std::function<void()> step) { QTimer::singleShot(ms, qApp, std::move(step)); }
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browser/t_file_list_box.h"
+#include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
 #include "support/listeners.h"
@@ -52,6 +53,19 @@ protected:
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+  }
+
+  // The window on folder, every item selected, the amount typed as 1.
+  TForm1& OpenOnEverything(const std::string& folder) {
+    WriteSettings("[videvu]\nDir=" + folder + "\n");
+    Open();
+    Show();
+    window->FileListBox1->setFocus();
+    QTest::keyClick(window->FileListBox1, Qt::Key_A, Qt::ControlModifier);
+    window->SpinEdit1->setFocus();
+    window->SpinEdit1->selectAll();
+    QTest::keyClicks(window->SpinEdit1, "1");
     return *window;
   }
 
