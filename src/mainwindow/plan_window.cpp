@@ -53,6 +53,9 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role == Qt::ForegroundRole && IsConflict(index.row())) return QBrush(Qt::red);
+  if (role == Qt::ToolTipRole && index.column() == 2) {
+    return QString::fromStdString(StatusText(index.row()));
+  }
   return {};
 }
 
@@ -129,7 +132,7 @@ PlanWindow::PlanWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
         Show(*result);
       });
   setWindowTitle(QStringLiteral("変換一覧"));
-  resize(560, 420);
+  resize(760, 420);
   auto* layout = new QVBoxLayout(this);
   table_ = new QTableView(this);
   table_->setModel(&model_);
@@ -138,8 +141,8 @@ PlanWindow::PlanWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setColumnWidth(0, 170);
-  table_->setColumnWidth(1, 170);
+  table_->setColumnWidth(0, 190);
+  table_->setColumnWidth(1, 190);
   table_->setWordWrap(false);
   layout->addWidget(table_);
   auto* bottom = new QHBoxLayout;
