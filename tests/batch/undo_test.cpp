@@ -193,16 +193,19 @@ TEST(Undo, NothingToUndoAndAFolderReplacedSinceTouchNothing) {
 TEST(Journal, TwoWritersAtOnceKeepItIntactAndItStaysBounded) {
   TempDir dir;
   dir.MakeFile("a/x1.txt", "x");
+  dir.MakeFile("b/x1.txt", "x");
   const std::string state = dir / "state";
   std::vector<pid_t> children;
   for (int writer = 0; writer < 2; ++writer) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+      // Each in a folder of its own, both in one journal.
+      const std::string folder = dir / (writer == 0 ? "a" : "b");
       JournalStore store(state);
       for (int i = 0; i < 30; ++i) {
-        Journaled(store, Request(dir / "a", BatchOperation::Upper, {"x1.txt"}));
-        Journaled(store, Request(dir / "a", BatchOperation::Lower, {"X1.TXT"}));
+        Journaled(store, Request(folder, BatchOperation::Upper, {"x1.txt"}));
+        Journaled(store, Request(folder, BatchOperation::Lower, {"X1.TXT"}));
       }
       _exit(0);
     }
