@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "browser/transparent_pixmap.h"
+
 namespace ostrel {
 
 GlyphListDelegate::GlyphListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -21,7 +23,7 @@ void GlyphListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   if (!glyph.isNull()) {
     const int x = rect.left() + index.data(GlyphOffsetRole).toInt();
     // Centred as (top + bottom - height) / 2 with an exclusive bottom; Qt's bottom() is inclusive.
-    const int y = (rect.top() + rect.bottom() + 1 - glyph.height()) / 2;
+    const int y = (rect.top() + rect.bottom() + 1 - GlyphSize(glyph).height()) / 2;
     painter->drawPixmap(x, y, glyph);
   }
   const int textX = rect.left() + index.data(TextOffsetRole).toInt();

@@ -104,7 +104,7 @@ void TDriveComboBox::Fill() {
     setItemData(entry, QByteArray::fromStdString(volume.mountPoint), kDriveRole);
     setItemData(entry, glyph, Qt::DecorationRole);
     setItemData(entry, kGlyphOffset, GlyphListDelegate::GlyphOffsetRole);
-    setItemData(entry, (glyph.isNull() ? kNoGlyphWidth : glyph.width()) + kGlyphGap,
+    setItemData(entry, (glyph.isNull() ? kNoGlyphWidth : GlyphSize(glyph).width()) + kGlyphGap,
                 GlyphListDelegate::TextOffsetRole);
   }
   setCurrentIndex(-1);
@@ -145,7 +145,7 @@ void TDriveComboBox::Picked(int index) {
 
 void TDriveComboBox::ResetItemHeight() {
   delegate_->SetItemHeight(
-      std::max(fontMetrics().height(), GlyphOf(DriveKind::Removable).height()));
+      std::max(fontMetrics().height(), GlyphSize(GlyphOf(DriveKind::Removable)).height()));
 }
 
 void TDriveComboBox::showEvent(QShowEvent* event) {

@@ -93,8 +93,8 @@ void TTimerSpeedButton::paintEvent(QPaintEvent*) {
   if (!glyph_.isNull()) {
     QPixmap shown = glyph_;
     if (!isEnabled()) shown = style()->generatedIconPixmap(QIcon::Disabled, glyph_, &option);
-    const QPoint at((width() - glyph_.width()) / 2 + shift,
-                    (height() - glyph_.height()) / 2 + shift);
+    const QSize size = GlyphSize(glyph_);
+    const QPoint at((width() - size.width()) / 2 + shift, (height() - size.height()) / 2 + shift);
     painter.drawPixmap(at, shown);
   }
   if (focusFrame_) {

@@ -9,4 +9,7 @@ namespace ostrel {
 // made transparent. A null pixmap when the resource is missing.
 QPixmap TransparentPixmap(const QString& resource);
 
+// A glyph's size in layout pixels, whatever the screen's scale.
+inline QSize GlyphSize(const QPixmap& glyph) { return glyph.deviceIndependentSize().toSize(); }
+
 }  // namespace ostrel

@@ -339,13 +339,24 @@ void TForm1::FormCreate() {
   // An empty "Dir" counts as none saved.
   std::string dir = ini.ReadText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
   if (dir.empty()) dir = DirectoryListBox1->CurrentFolder();
+  if (!environment_.startFolder.empty()) dir = environment_.startFolder;
   SystemDrives().Reload();
   DriveComboBox1->SetDriveLetter(SystemDrives().DriveOf(dir));
 
   try {
     std::string saved = ini.ReadText(kSection, "Dir", environment_.defaultFolder);
     if (saved.empty()) saved = environment_.defaultFolder;
-    DirectoryListBox1->ChangeFolder(saved);
+    if (!environment_.startFolder.empty()) {
+      try {
+        DirectoryListBox1->ChangeFolder(environment_.startFolder);
+        saved.clear();
+      } catch (const Exception& error) {
+        // Asked for by name: say why it is not shown, then show the saved folder.
+        ReportError(EInOutError(0, "フォルダ " + DisplayName(environment_.startFolder) +
+                                       " を開けません: " + error.Message()));
+      }
+    }
+    if (!saved.empty()) DirectoryListBox1->ChangeFolder(saved);
   } catch (const Exception&) {
     // The saved folder is gone or cannot be entered: the home folder, without a word.
     DirectoryListBox1->ChangeFolder(environment_.defaultFolder);

@@ -56,6 +56,7 @@ protected:
 // from, and how it asks a yes-or-no question; tests replace them.
 struct TForm1Environment {
   std::string defaultFolder;  // the user's home folder unless given
+  std::string startFolder;    // named on the command line: wins over the saved folder this run
   ProfileService* profile = nullptr;
   JournalStore* journal = nullptr;
   std::function<bool(const std::string& question)> confirm;

@@ -39,8 +39,9 @@ protected:
     dir.MakeFile("config/videvu.ini", text);
   }
 
-  TForm1& Open() {
+  TForm1& Open(const std::string& startFolder = {}) {
     TForm1Environment environment;
+    environment.startFolder = startFolder;
     environment.defaultFolder = dir / "program";
     environment.confirm = [this](const std::string& question) {
       questions.push_back(question);

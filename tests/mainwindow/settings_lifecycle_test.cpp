@@ -22,6 +22,18 @@ TEST_F(FormTest, WithoutSettingsTheWindowOpensAtTenTenAndWritesKeysInOrder) {
   EXPECT_TRUE(errors.Messages().empty());
 }
 
+TEST_F(FormTest, AFolderNamedOnTheCommandLineWinsOverTheSavedOneForThatRun) {
+  dir.MakeFolder("saved");
+  dir.MakeFolder("named");
+  WriteSettings("[videvu]\nDir=" + (dir / "saved") + "\n");
+  EXPECT_EQ(Open(dir / "named").DirectoryListBox1->CurrentFolder(), dir / "named");
+  EXPECT_TRUE(errors.Messages().empty());
+  window.reset();
+  EXPECT_EQ(Open(dir / "missing").DirectoryListBox1->CurrentFolder(), dir / "saved");
+  ASSERT_EQ(errors.Messages().size(), 1u);
+  EXPECT_EQ(errors.Messages()[0].rfind("フォルダ " + (dir / "missing") + " を開けません: ", 0), 0u);
+}
+
 TEST_F(FormTest, AFirstStartOpensTheHomeFolderNotTheProgramOne) {
   dir.MakeFolder("home");
   const char* saved = std::getenv("HOME");
