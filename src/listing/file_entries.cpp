@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/collation.h"
 #include "platform/directory.h"
 #include "rules/name_case.h"
@@ -27,8 +28,13 @@ bool IsExecutableName(const std::string& name) {
   const auto dot = name.find_last_of('.');
   const auto colon = name.find_last_of(':');
   if (dot == std::string::npos || (colon != std::string::npos && colon > dot)) return false;
-  const std::string extension = LowerName(name.substr(dot));
-  return extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".pif";
+  // The four extensions are ASCII: an ASCII comparison without a copy per name. (Lower-casing
+  // could differ only in a Turkish single-byte locale, for the glyph of a name like ".PİF".)
+  const std::string_view extension = std::string_view(name).substr(dot);
+  for (const char* wanted : {".exe", ".com", ".bat", ".pif"}) {
+    if (EqualIgnoringAsciiCase(extension, wanted)) return true;
+  }
+  return false;
 }
 
 bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive) {

@@ -135,8 +135,16 @@ PlatformResult ListDirectory(const std::string& folder, const std::string& patte
     if (hidden && (wanted & kAttrHidden) == 0) continue;
     if (!MatchesWildcard(name, pattern)) continue;
     unsigned attributes = 0;
-    // An entry that vanished between readdir and the query is simply no longer there.
-    if (!AttributesAt(fd, name, attributes)) continue;
+    // The folder's own listing tells a file from a folder; only a link (whose target decides), a
+    // volume that does not say, or a caller who asks for the read-only bit needs a query per entry:
+    // on a folder of 100,000 files that query was most of the time.
+    if (found->d_type == DT_REG && (wanted & kAttrReadOnly) == 0) {
+      attributes = kAttrArchive;
+    } else if (found->d_type == DT_DIR && (wanted & kAttrReadOnly) == 0) {
+      attributes = kAttrDirectory;
+    } else if (!AttributesAt(fd, name, attributes)) {
+      continue;  // vanished between readdir and the query: no longer there
+    }
     if (hidden) attributes |= kAttrHidden;
     if ((attributes & kAttrSystem) != 0) continue;
     if ((attributes & kAttrDirectory) != 0 && (wanted & kAttrDirectory) == 0) continue;

@@ -31,7 +31,8 @@ PlatformResult QueryAttributes(const std::string& path, unsigned& attributes);
 // without a dot. An empty pattern matches nothing.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
-// Every entry of folder whose name matches pattern, in the order the file system gives them.
+// Every entry of folder whose name matches pattern, in the order the file system gives them. The
+// read-only bit is reported only when `wanted` asks for it.
 // Entries carrying a hidden, volume-label or directory bit that `wanted` lacks are skipped, as
 // the enumeration does it; entries with the system bit are always skipped, so nothing that could
 // block when opened (FIFO, socket, device) and no dangling link ever reaches the lists.

@@ -85,14 +85,19 @@ TEST(ListDirectory, AttributesHiddenAndSpecialItems) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
 
   using Map = std::map<std::string, unsigned>;
+  // The read-only bit costs a query per entry, so it comes only when asked for.
   EXPECT_EQ(ListAll(tmp.Path(), 0), (Map{{"plain.txt", kAttrArchive},
-                                         {"locked.txt", kAttrArchive | kAttrReadOnly},
+                                         {"locked.txt", kAttrArchive},
                                          {"link.txt", kAttrArchive}}));
+  EXPECT_EQ(ListAll(tmp.Path(), kAttrReadOnly),
+            (Map{{"plain.txt", kAttrArchive},
+                 {"locked.txt", kAttrArchive | kAttrReadOnly},
+                 {"link.txt", kAttrArchive}}));
   EXPECT_EQ(ListAll(tmp.Path(), kAttrDirectory | kAttrHidden | kAttrSystem),
             (Map{{".", kAttrDirectory},
                  {"..", kAttrDirectory},
                  {"plain.txt", kAttrArchive},
-                 {"locked.txt", kAttrArchive | kAttrReadOnly},
+                 {"locked.txt", kAttrArchive},
                  {".hidden", kAttrArchive | kAttrHidden},
                  {"sub", kAttrDirectory},
                  {".hiddensub", kAttrDirectory | kAttrHidden},
