@@ -139,6 +139,8 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
   std::uint64_t bytesBefore = 0;
   CopyControl control;
   control.cancel = options.cancel;
+  bool cloneRefused = false;
+  control.cloneRefused = &cloneRefused;
   control.onBytes = [&](std::uint64_t now) {
     progress.bytes = bytesBefore + now;
     report();

@@ -195,9 +195,12 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
     const BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
     ++planned;
+    // A rename is undone by the identity of the item it renamed; a copy by what it made (its
+    // mark), or after a crash by its contents: its source needs no query here.
+    const ItemStamp before =
+        plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source);
     text += "step " + std::to_string(i) + ' ' + EscapeField(step.source) + ' ' +
-            EscapeField(step.target) + ' ' + StampFields(StampAt(batch.folder.Get(), step.source)) +
-            '\n';
+            EscapeField(step.target) + ' ' + StampFields(before) + '\n';
   }
   text += "planned " + std::to_string(planned) + "\n";
 
@@ -240,14 +243,17 @@ JournalWriter::JournalWriter(UniqueFd file, std::string path)
     : file_(std::move(file)), path_(std::move(path)) {}
 
 JournalWriter::~JournalWriter() {
-  if (file_.IsOpen() && unflushed_ > 0) ::fdatasync(file_.Get());
+  if (file_.IsOpen() && !pending_.empty()) Append({}, true);
 }
 
 void JournalWriter::Append(const std::string& line, bool flush) {
-  // A mark that cannot be written only costs its undo the certainty the mark gives: the undo then
+  // Marks are written and flushed in groups. A mark lost (not written yet when the program died,
+  // or refused by the disk) only costs its undo the certainty the mark gives: the undo then
   // recognises the step's effect on disk, as after a crash.
-  (void)WriteAll(file_.Get(), line);
+  pending_ += line;
   if (flush || ++unflushed_ >= kFlushEvery) {
+    (void)WriteAll(file_.Get(), pending_);
+    pending_.clear();
     ::fdatasync(file_.Get());
     unflushed_ = 0;
   }
@@ -257,9 +263,12 @@ void JournalWriter::TempCreated() { Append("temp-created\n", true); }
 
 void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, int resultDir) {
   if (step.status != StepStatus::Done) return;
-  Append(
-      "done " + std::to_string(index) + ' ' + StampFields(StampAt(resultDir, step.target)) + '\n',
-      false);
+  // What a copy or folder made is recorded, to tell later whether it is still untouched; a renamed
+  // item is told by the identity recorded before the batch, so it needs no query here.
+  const bool renamed = batch_ && !batch_->plan.Renumbers();
+  Append("done " + std::to_string(index) + ' ' +
+             StampFields(renamed ? ItemStamp{} : StampAt(resultDir, step.target)) + '\n',
+         false);
 }
 
 void JournalWriter::Finish() { Append("finished\n", true); }

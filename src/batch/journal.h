@@ -113,6 +113,7 @@ private:
   UniqueFd file_;
   std::string path_;
   std::size_t unflushed_ = 0;
+  std::string pending_;
   const CheckedBatch* batch_ = nullptr;
 };
 

@@ -133,10 +133,10 @@ void UndoRun::UndoCopies() {
       // No mark: the copy or folder is ours only if the batch was cut short and it is exactly
       // what the step makes.
       if (batch.finished || !now.known) continue;
-      ours = batch.makeFolders
-                 ? true
-                 : SameTimes(now, step.before) &&
-                       SameContents(folder_.Get(), step.source, temp.Get(), step.target);
+      // A copy keeps its source's modification time and contents.
+      ours =
+          batch.makeFolders || (SameTimes(now, StampAt(folder_.Get(), step.source)) &&
+                                SameContents(folder_.Get(), step.source, temp.Get(), step.target));
       if (!ours) continue;
     } else if (!now.known) {
       Leave(shown, {}, kGoneSince);

@@ -60,11 +60,12 @@ int FileListModel::Insert(std::string text, Glyph glyph) {
 void FileListModel::InsertAll(const std::vector<std::string>& texts, Glyph glyph) {
   std::vector<FileEntry> added;
   added.reserve(texts.size());
-  for (const auto& text : texts) added.push_back({text, FileSortKey(text), glyph});
+  for (const auto& text : texts) added.push_back({text, {}, glyph});
+  ComputeSortKeys(added);
   const auto byKey = [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; };
   // Stable, and the list's own entries first among equals: exactly where one insert after
   // another would have put them.
-  std::stable_sort(added.begin(), added.end(), byKey);
+  SortFileEntries(added);
   std::vector<FileEntry> merged;
   merged.reserve(entries_.size() + added.size());
   std::merge(std::make_move_iterator(entries_.begin()), std::make_move_iterator(entries_.end()),

@@ -220,7 +220,11 @@ int RunHistory(std::ostream& out) {
 
 int RunList(const CliOptions& options, std::ostream& out) {
   const std::string folder = ResolveFolder(options.dir);
-  for (const auto& name : ListItems(folder, options.folders, options.mask)) out << name << "\n";
+  std::string text;
+  for (const auto& name : ListItems(folder, options.folders, options.mask)) {
+    text.append(name).push_back('\n');
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   return kExitDone;
 }
 

@@ -1,6 +1,9 @@
 #include "listing/file_entries.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <thread>
 
 #include "platform/ascii.h"
 #include "platform/collation.h"
@@ -30,11 +33,10 @@ bool IsExecutableName(const std::string& name) {
   if (dot == std::string::npos || (colon != std::string::npos && colon > dot)) return false;
   // The four extensions are ASCII: an ASCII comparison without a copy per name. (Lower-casing
   // could differ only in a Turkish single-byte locale, for the glyph of a name like ".PİF".)
+  if (dot + 4 != name.size()) return false;
   const std::string_view extension = std::string_view(name).substr(dot);
-  for (const char* wanted : {".exe", ".com", ".bat", ".pif"}) {
-    if (EqualIgnoringAsciiCase(extension, wanted)) return true;
-  }
-  return false;
+  return EqualIgnoringAsciiCase(extension, ".exe") || EqualIgnoringAsciiCase(extension, ".com") ||
+         EqualIgnoringAsciiCase(extension, ".bat") || EqualIgnoringAsciiCase(extension, ".pif");
 }
 
 bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive) {
@@ -68,19 +70,51 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
         entry.glyph = IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile;
         entry.text = std::move(item.name);
       }
-      entry.key = FileSortKey(entry.text);
       entries.push_back(std::move(entry));
       if (progress) progress(entries.size());
     }
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  ComputeSortKeys(entries);
   return entries;
 }
 
+void ComputeSortKeys(std::vector<FileEntry>& entries) {
+  // ICU's keys are most of the cost of listing a large folder; they are independent, so every
+  // core makes its share, each with a collator of its own.
+  constexpr std::size_t kWorthAThread = 20000;
+  const std::size_t count = entries.size();
+  const std::size_t parts =
+      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                             std::max<std::size_t>(1, count / kWorthAThread)});
+  const auto part = [&entries, count, parts](std::size_t p, const NameCollator& collator) {
+    for (std::size_t i = count * p / parts; i < count * (p + 1) / parts; ++i) {
+      entries[i].key = collator.SortKey(entries[i].text);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t p = 1; p < parts; ++p) {
+    threads.emplace_back([&part, p] { part(p, NameCollator(NameCollator::Case::Ignore)); });
+  }
+  part(0, UserCollator(NameCollator::Case::Ignore));
+  for (auto& thread : threads) thread.join();
+}
+
 void SortFileEntries(std::vector<FileEntry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; });
+  // The order is found on indexes and the entries moved once: sorting the entries themselves
+  // would move their two strings at every step of the merge.
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  // Keys end in the raw name, so only identical entries (a name two patterns of the mask both
+  // found) compare equal, and their order cannot be seen: no stable sort is needed.
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    return entries[a].key < entries[b].key;
+  });
+  std::vector<FileEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries.swap(sorted);
 }
 
 }  // namespace ostrel
@@ -96,9 +130,9 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
     for (auto& item : found) {
       if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..")
         continue;
-      std::string key = FileSortKey(item.name);
-      entries.push_back({std::move(item.name), std::move(key), Glyph::None});
+      entries.push_back({std::move(item.name), {}, Glyph::None});
     }
+    ComputeSortKeys(entries);
   } else {
     entries = ReadFileEntries(folder, mask, {ftNormal}, false);
   }

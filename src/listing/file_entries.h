@@ -45,7 +45,10 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
                                        const TFileType& type, bool folderGlyphs,
                                        const std::function<void(std::size_t)>& progress = {});
 
-// Sorts entries into list order; entries with equal keys keep their order.
+// Fills in every entry's sort key (on every core for a large folder).
+void ComputeSortKeys(std::vector<FileEntry>& entries);
+
+// Sorts entries into list order (equal keys belong only to identical entries).
 void SortFileEntries(std::vector<FileEntry>& entries);
 
 // The items the window's item list shows for folder, in its order: the files matching mask

@@ -4,6 +4,7 @@
 #include <unicode/uloc.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/name_text.h"
 
@@ -50,20 +51,23 @@ NameCollator::NameCollator(NameCollator&&) noexcept = default;
 NameCollator& NameCollator::operator=(NameCollator&&) noexcept = default;
 
 std::string NameCollator::SortKey(const std::string& raw) const {
-  const std::u16string text = DecodeName(raw);
+  // Made once per name of a folder of 100,000: the decoded text and ICU's key go through buffers
+  // kept by the thread, and the key is allocated once, at its size.
+  thread_local std::u16string text;
+  thread_local std::vector<uint8_t> buffer(512);
+  DecodeNameInto(raw, text);
   const auto length = static_cast<int32_t>(text.size());
-  std::string key(text.size() * 3 + 16, '\0');
-  auto* buffer = reinterpret_cast<uint8_t*>(key.data());
-  int32_t needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer,
-                                   static_cast<int32_t>(key.size()));
-  if (needed > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<std::size_t>(needed));
-    buffer = reinterpret_cast<uint8_t*>(key.data());
-    needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer, needed);
+  int32_t needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer.data(),
+                                   static_cast<int32_t>(buffer.size()));
+  if (needed > static_cast<int32_t>(buffer.size())) {
+    buffer.resize(static_cast<std::size_t>(needed));
+    needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer.data(), needed);
   }
   // The ICU key ends in its only zero byte, so no key is a prefix of another and the raw bytes
   // behind it only decide between names that collate equal.
-  key.resize(static_cast<std::size_t>(needed));
+  std::string key;
+  key.reserve(static_cast<std::size_t>(needed) + raw.size());
+  key.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(needed));
   key += raw;
   return key;
 }

@@ -33,9 +33,15 @@ void Report(const CopyControl& control, off_t copied) {
 
 // Returns 0, or the errno of the failure (ECANCELED for a cancel).
 int CopyContents(int in, int out, off_t size, const CopyControl& control) {
-  if (::ioctl(out, FICLONE, in) == 0) {
-    Report(control, size);
-    return 0;
+  // A volume that cannot clone (ext4, tmpfs) refuses every copy of a batch alike: asked once.
+  if (!control.cloneRefused || !*control.cloneRefused) {
+    if (::ioctl(out, FICLONE, in) == 0) {
+      Report(control, size);
+      return 0;
+    }
+    const bool refused =
+        errno == EOPNOTSUPP || errno == EXDEV || errno == EINVAL || errno == ENOTTY;
+    if (refused && control.cloneRefused) *control.cloneRefused = true;
   }
   off_t copied = 0;
   bool useCopyRange = true;

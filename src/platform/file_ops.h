@@ -31,6 +31,9 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
 struct CopyControl {
   std::function<void(std::uint64_t bytesNow)> onBytes;  // bytes copied of this file so far
   const std::atomic<bool>* cancel = nullptr;            // set: ECANCELED, nothing left behind
+  // Shared by the copies into one folder: set once the volume refuses to clone, so that the
+  // rest do not ask again.
+  bool* cloneRefused = nullptr;
 };
 
 // Copies the regular file source of fromDir to target in toDir. The source is opened only after

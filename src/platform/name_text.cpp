@@ -17,9 +17,8 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-std::u16string DecodeUtf8(const std::string& raw) {
-  std::u16string text;
-  text.reserve(raw.size());
+void DecodeUtf8(const std::string& raw, std::u16string& text) {
+  text.clear();
   WalkUtf8(
       raw,
       [&text](UChar32 c, std::size_t, std::size_t) {
@@ -33,7 +32,6 @@ std::u16string DecodeUtf8(const std::string& raw) {
       // One replacement per byte, so two names that differ in a bad byte never look alike in
       // length.
       [&text](std::size_t, std::size_t bytes) { text.append(bytes, kReplacement); });
-  return text;
 }
 
 struct ConverterCloser {
@@ -42,8 +40,9 @@ struct ConverterCloser {
 
 // One converter for the active code page, opened again only when the page changes.
 UConverter* ConverterFor(const std::string& name) {
-  static std::string openName;
-  static std::unique_ptr<UConverter, ConverterCloser> converter;
+  // One per thread: a converter keeps state, and sort keys are made on several threads.
+  thread_local std::string openName;
+  thread_local std::unique_ptr<UConverter, ConverterCloser> converter;
   if (!converter || openName != name) {
     UErrorCode status = U_ZERO_ERROR;
     converter.reset(ucnv_open(name.c_str(), &status));
@@ -74,10 +73,19 @@ std::u16string DecodeCodePage(const std::string& raw, const std::string& name) {
 
 }  // namespace
 
-std::u16string DecodeName(const std::string& raw) {
+void DecodeNameInto(const std::string& raw, std::u16string& text) {
   const CodePage& page = ActiveCodePage();
-  if (page.GetKind() == CodePage::Kind::Utf8) return DecodeUtf8(raw);
-  return DecodeCodePage(raw, page.Name());
+  if (page.GetKind() == CodePage::Kind::Utf8) {
+    DecodeUtf8(raw, text);
+  } else {
+    text = DecodeCodePage(raw, page.Name());
+  }
+}
+
+std::u16string DecodeName(const std::string& raw) {
+  std::u16string text;
+  DecodeNameInto(raw, text);
+  return text;
 }
 
 std::string DisplayName(const std::string& raw) {

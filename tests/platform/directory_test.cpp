@@ -86,13 +86,12 @@ TEST(ListDirectory, AttributesHiddenAndSpecialItems) {
 
   using Map = std::map<std::string, unsigned>;
   // The read-only bit costs a query per entry, so it comes only when asked for.
-  EXPECT_EQ(ListAll(tmp.Path(), 0), (Map{{"plain.txt", kAttrArchive},
-                                         {"locked.txt", kAttrArchive},
-                                         {"link.txt", kAttrArchive}}));
-  EXPECT_EQ(ListAll(tmp.Path(), kAttrReadOnly),
-            (Map{{"plain.txt", kAttrArchive},
-                 {"locked.txt", kAttrArchive | kAttrReadOnly},
-                 {"link.txt", kAttrArchive}}));
+  EXPECT_EQ(
+      ListAll(tmp.Path(), 0),
+      (Map{{"plain.txt", kAttrArchive}, {"locked.txt", kAttrArchive}, {"link.txt", kAttrArchive}}));
+  EXPECT_EQ(ListAll(tmp.Path(), kAttrReadOnly), (Map{{"plain.txt", kAttrArchive},
+                                                     {"locked.txt", kAttrArchive | kAttrReadOnly},
+                                                     {"link.txt", kAttrArchive}}));
   EXPECT_EQ(ListAll(tmp.Path(), kAttrDirectory | kAttrHidden | kAttrSystem),
             (Map{{".", kAttrDirectory},
                  {"..", kAttrDirectory},
