@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "bench_folder.h"
 #include "browser/t_file_list_box.h"
@@ -63,5 +64,28 @@ void BM_PlanList(benchmark::State& state) {
   state.counters["rows"] = form.PlanList()->Model().rowCount();
 }
 BENCHMARK(BM_PlanList)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+// The window opened on a large folder until its list is filled, and the program's peak memory
+// (run it alone: --benchmark_filter=OpenFolder). Compare with the floor's list_icu on the same
+// folder.
+void BM_OpenFolder(benchmark::State& state) {
+  OpenOn(static_cast<int>(state.range(0)));
+  int items = 0;
+  for (auto _ : state) {
+    auto form = std::make_unique<ostrel::TForm1>();
+    form->show();
+    items = form->FileListBox1->Items().Count();
+    QCoreApplication::processEvents();
+    state.PauseTiming();  // closing the window is not part of opening it
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = items;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024;
+  }
+}
+BENCHMARK(BM_OpenFolder)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

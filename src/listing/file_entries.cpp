@@ -52,16 +52,14 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
   const unsigned wanted = AttributesOfFileType(type);
   const bool normal = type.count(ftNormal) != 0;
   std::vector<FileEntry> entries;
-  std::vector<DirEntry> found;
   std::size_t start = 0;
   for (;;) {
     const auto end = mask.find(';', start);
     const std::string pattern = mask.substr(start, end == std::string::npos ? end : end - start);
-    found.clear();
-    // A folder that cannot be read lists nothing, as a search that finds nothing.
-    (void)ListDirectory(folder, pattern, wanted, found);
-    for (auto& item : found) {
-      if (!normal && (item.attributes & wanted) == 0) continue;
+    // A folder that cannot be read lists nothing, as a search that finds nothing. Entries are
+    // made as they are found: no second list of a million names on the way.
+    (void)VisitDirectory(folder, pattern, wanted, [&](DirEntry& item) {
+      if (!normal && (item.attributes & wanted) == 0) return;
       FileEntry entry;
       if ((item.attributes & kAttrDirectory) != 0) {
         entry.text = "[" + item.name + "]";
@@ -72,7 +70,7 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
       }
       entries.push_back(std::move(entry));
       if (progress) progress(entries.size());
-    }
+    });
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -104,17 +102,46 @@ void ComputeSortKeys(std::vector<FileEntry>& entries) {
 void SortFileEntries(std::vector<FileEntry>& entries) {
   // The order is found on indexes and the entries moved once: sorting the entries themselves
   // would move their two strings at every step of the merge.
-  std::vector<std::uint32_t> order(entries.size());
-  std::iota(order.begin(), order.end(), 0u);
+  // Each index sorts with the first eight bytes of its key beside it, so most comparisons stay
+  // in one contiguous array instead of reaching into a million keys scattered over the heap.
+  struct Slot {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<Slot> slots(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::uint64_t prefix = 0;
+    const std::string& key = entries[i].key;
+    for (std::size_t b = 0; b < 8; ++b) {
+      prefix = (prefix << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    }
+    slots[i] = {prefix, static_cast<std::uint32_t>(i)};
+  }
   // Keys end in the raw name, so only identical entries (a name two patterns of the mask both
   // found) compare equal, and their order cannot be seen: no stable sort is needed.
-  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
-    return entries[a].key < entries[b].key;
+  std::sort(slots.begin(), slots.end(), [&entries](const Slot& a, const Slot& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return entries[a.index].key < entries[b.index].key;
   });
-  std::vector<FileEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
-  entries.swap(sorted);
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) order[i] = slots[i].index;
+  slots = {};
+  // Applied in place, cycle by cycle: a second vector of a million entries would double the peak.
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    FileEntry held = std::move(entries[start]);
+    std::size_t at = start;
+    for (;;) {
+      const std::size_t from = order[at];
+      order[at] = static_cast<std::uint32_t>(at);
+      if (from == start) {
+        entries[at] = std::move(held);
+        break;
+      }
+      entries[at] = std::move(entries[from]);
+      at = from;
+    }
+  }
 }
 
 }  // namespace ostrel

@@ -119,6 +119,13 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern) {
 
 PlatformResult ListDirectory(const std::string& folder, const std::string& pattern, unsigned wanted,
                              std::vector<DirEntry>& entries) {
+  return VisitDirectory(folder, pattern, wanted,
+                        [&entries](DirEntry& entry) { entries.push_back(std::move(entry)); });
+}
+
+PlatformResult VisitDirectory(const std::string& folder, const std::string& pattern,
+                              unsigned wanted, const std::function<void(DirEntry& entry)>& visit) {
+  DirEntry entry;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                                 &closedir);
   if (!dir) return PlatformResult::FromErrno(errno);
@@ -148,7 +155,9 @@ PlatformResult ListDirectory(const std::string& folder, const std::string& patte
     if (hidden) attributes |= kAttrHidden;
     if ((attributes & kAttrSystem) != 0) continue;
     if ((attributes & kAttrDirectory) != 0 && (wanted & kAttrDirectory) == 0) continue;
-    entries.push_back({name, attributes});
+    entry.name.assign(name);
+    entry.attributes = attributes;
+    visit(entry);
   }
   return PlatformResult::Success();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern);
 // block when opened (FIFO, socket, device) and no dangling link ever reaches the lists.
 PlatformResult ListDirectory(const std::string& folder, const std::string& pattern, unsigned wanted,
                              std::vector<DirEntry>& entries);
+// The same reading, each entry handed to visit as it is found (its name may be moved from).
+PlatformResult VisitDirectory(const std::string& folder, const std::string& pattern,
+                              unsigned wanted, const std::function<void(DirEntry& entry)>& visit);
 
 // The process's current directory, any length.
 PlatformResult GetCurrentDirectory(std::string& path);

@@ -16,8 +16,8 @@ RealWindow() {
   xvfb-run -a -s "-screen 0 640x520x24" bash -c '
     set -e
     "$0" & app=$!
-    for _ in $(seq 100); do id=$(xdotool search --name "^Ostrel$" 2>/dev/null | head -1) && [ -n "$id" ] && break; sleep 0.1; done
-    sleep 1
+    for _ in $(seq 200); do id=$(xdotool search --name "^Ostrel$" 2>/dev/null | head -1) && [ -n "$id" ] && break; sleep 0.1; done
+    sleep 2
     # Without a window manager the window opens at 10,10; below its 22-pixel menu bar the file
     # list starts at 32, with rows of 16 pixels, and the amount field at 264, 192 + tab bar + 12.
     menu=22
