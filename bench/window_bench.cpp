@@ -2,7 +2,9 @@
 // selected: the preview looks for the first selected item from the top, so this is its longest
 // walk.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -87,5 +89,46 @@ void BM_OpenFolder(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenFolder)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every item of a folder of a million files selected and lower-cased from the window, which runs
+// the batch on its worker thread with the progress window up; the program's peak memory after.
+// Run it alone: --benchmark_filter=LowerCaseMillion.
+void BM_LowerCaseMillion(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "ostrel-bench-million-upper";
+  std::filesystem::create_directories(folder);
+  const auto config = std::filesystem::temp_directory_path() / "ostrel-bench-config";
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "videvu.ini") << "[videvu]\nDir=" << folder.string() << "\n";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", config.c_str(), 1);
+  ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Upper-case names, made or put back before each round.
+    for (int i = 0; i < count; ++i) {
+      const std::string upper = (folder / ("IMG_" + std::to_string(i) + ".JPG")).string();
+      const std::string lower = (folder / ("img_" + std::to_string(i) + ".jpg")).string();
+      if (::rename(lower.c_str(), upper.c_str()) != 0)
+        close(open(upper.c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    auto form = std::make_unique<ostrel::TForm1>();
+    form->show();
+    (void)form->FileListBox1->Items().Count();
+    form->FileListBox1->selectAll();
+    form->PageControl1->setCurrentIndex(1);
+    state.ResumeTiming();
+    form->PMBtnClick();
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024;
+  }
+  state.counters["items"] = count;
+}
+BENCHMARK(BM_LowerCaseMillion)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -79,15 +79,22 @@ BatchMessage OutcomeMessage(const CheckedBatch& batch) {
   return message;
 }
 
-void RaiseOutcome(const CheckedBatch& batch) {
-  BatchMessage message = OutcomeMessage(batch);
-  if (message.text.empty()) return;
-  const BatchPlan& plan = batch.plan;
-  if (plan.ruleErrorAt && plan.ruleErrorKind == RuleErrorKind::ListIndex) {
-    throw EStringListError(std::move(message.text), std::move(message.details));
-  }
-  if (plan.ruleErrorAt) throw EConvertError(std::move(message.text), std::move(message.details));
-  throw EInOutError(0, std::move(message.text), std::move(message.details));
+BatchOutcome OutcomeOf(const CheckedBatch& batch) {
+  BatchOutcome outcome{OutcomeMessage(batch), std::nullopt};
+  if (batch.plan.ruleErrorAt) outcome.ruleError = batch.plan.ruleErrorKind;
+  return outcome;
 }
+
+void RaiseOutcome(const BatchOutcome& outcome) {
+  const BatchMessage& message = outcome.message;
+  if (message.text.empty()) return;
+  if (outcome.ruleError == RuleErrorKind::ListIndex) {
+    throw EStringListError(message.text, message.details);
+  }
+  if (outcome.ruleError) throw EConvertError(message.text, message.details);
+  throw EInOutError(0, message.text, message.details);
+}
+
+void RaiseOutcome(const CheckedBatch& batch) { RaiseOutcome(OutcomeOf(batch)); }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "batch/batch_engine.h"
@@ -24,8 +25,17 @@ struct BatchMessage {
 // number) are no problem and unchanged names neither.
 BatchMessage OutcomeMessage(const CheckedBatch& batch);
 
+// What a batch ended with, kept small: a window can let go of a plan of a million steps before
+// it refreshes its lists, and raise this after.
+struct BatchOutcome {
+  BatchMessage message;
+  std::optional<RuleErrorKind> ruleError;
+};
+BatchOutcome OutcomeOf(const CheckedBatch& batch);
+
 // Raises the message as the error kind a window shows: the rule's own kind when a rule error
 // ended the batch, else EInOutError. Nothing when there is nothing to tell.
+void RaiseOutcome(const BatchOutcome& outcome);
 void RaiseOutcome(const CheckedBatch& batch);
 
 }  // namespace ostrel

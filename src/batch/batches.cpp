@@ -61,11 +61,13 @@ CheckedBatch PrepareWindowBatch(BatchWindow& window, BatchOperation operation) {
   return CheckBatch(PlanBatch(std::move(request)), listed.identity);
 }
 
-void FinishWindowBatch(BatchWindow& window, const CheckedBatch& batch) {
-  if (batch.plan.ruleErrorAt) RaiseOutcome(batch);
+void FinishWindowBatch(BatchWindow& window, CheckedBatch& batch) {
+  const BatchOutcome outcome = OutcomeOf(batch);
+  if (outcome.ruleError) RaiseOutcome(outcome);
+  std::vector<BatchStep>().swap(batch.plan.steps);
   FileAllRead(window);
   window.FolderList().Refresh();
-  RaiseOutcome(batch);
+  RaiseOutcome(outcome);
 }
 
 void RunWindowBatch(BatchWindow& window, BatchOperation operation, const ExecuteOptions& options) {

@@ -26,7 +26,8 @@ CheckedBatch PrepareWindowBatch(BatchWindow& window, BatchOperation operation);
 
 // The end of every batch: a rule error is raised at once, with the lists as they stand;
 // otherwise both lists are refreshed, then one error tells of every item that was not converted.
-void FinishWindowBatch(BatchWindow& window, const CheckedBatch& batch);
+// The batch's steps are let go of before the lists are read again.
+void FinishWindowBatch(BatchWindow& window, CheckedBatch& batch);
 
 // Prepare, execute, finish: the convert button's work.
 void RunWindowBatch(BatchWindow& window, BatchOperation operation,

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "base/errors.h"
@@ -41,6 +42,7 @@ std::optional<BatchOperation> OperationFromWord(const std::string& word) {
 }
 
 std::string StampFields(const ItemStamp& stamp) {
+  if (!stamp.known) return "-";  // a step whose kind needs none: one byte, not six numbers
   std::ostringstream out;
   out << stamp.inode << ' ' << stamp.size << ' ' << stamp.mtimeSec << ' ' << stamp.mtimeNsec << ' '
       << stamp.ctimeSec << ' ' << stamp.ctimeNsec;
@@ -48,8 +50,13 @@ std::string StampFields(const ItemStamp& stamp) {
 }
 
 bool ReadStamp(std::istringstream& in, ItemStamp& stamp) {
-  stamp.known = static_cast<bool>(in >> stamp.inode >> stamp.size >> stamp.mtimeSec >>
-                                  stamp.mtimeNsec >> stamp.ctimeSec >> stamp.ctimeNsec);
+  std::string first;
+  if (!(in >> first)) return false;
+  stamp = {};
+  if (first == "-") return true;
+  stamp.inode = std::strtoull(first.c_str(), nullptr, 10);
+  stamp.known = static_cast<bool>(in >> stamp.size >> stamp.mtimeSec >> stamp.mtimeNsec >>
+                                  stamp.ctimeSec >> stamp.ctimeNsec);
   return stamp.known;
 }
 
@@ -190,6 +197,19 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
            << folderIdentity.inode << ' ' << EscapeField(plan.request.folder) << '\n';
     text += header.str();
   }
+  std::size_t toDo = 0;
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    toDo += plan.steps[i].status == StepStatus::ToDo ? 1 : 0;
+  }
+  // Up front, so that a listing of the journal reads a batch's first lines and last ones only.
+  text += "count " + std::to_string(toDo) + "\n";
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
+  bool written = file.IsOpen();
+  // Written in pieces: the plan of a million steps need not be held twice.
+  const auto flush = [&](bool always) {
+    if (written && (always || text.size() >= (1u << 20))) written = WriteAll(file.Get(), text);
+    if (always || text.size() >= (1u << 20)) text.clear();
+  };
   std::size_t planned = 0;
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
     const BatchStep& step = plan.steps[i];
@@ -201,11 +221,12 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
         plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source);
     text += "step " + std::to_string(i) + ' ' + EscapeField(step.source) + ' ' +
             EscapeField(step.target) + ' ' + StampFields(before) + '\n';
+    flush(false);
   }
   text += "planned " + std::to_string(planned) + "\n";
-
-  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
-  if (!file.IsOpen() || !WriteAll(file.Get(), text) || ::fsync(file.Get()) != 0) {
+  const std::size_t lastPiece = text.size();
+  flush(true);
+  if (!written || ::fsync(file.Get()) != 0) {
     const int error = errno;
     ::unlink(path.c_str());
     throw EInOutError(0,
@@ -217,7 +238,11 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
   (void)::flock(file.Get(), LOCK_SH);
 
   // Bounded: the oldest go first, the new one always stays.
-  files.push_back({number, path, static_cast<std::int64_t>(text.size())});
+  struct stat written_size {};
+  const std::int64_t size = ::fstat(file.Get(), &written_size) == 0
+                                ? written_size.st_size
+                                : static_cast<std::int64_t>(lastPiece);
+  files.push_back({number, path, size});
   std::int64_t total = 0;
   for (const auto& f : files) total += f.size;
   std::size_t count = files.size();
@@ -230,11 +255,11 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
   return std::make_unique<JournalWriter>(std::move(file), path);
 }
 
-std::vector<JournalEntry> JournalStore::History() const {
+std::vector<JournalEntry> JournalStore::History(bool withSteps) const {
   std::vector<JournalEntry> entries;
   auto files = ListJournalFiles(folder_);
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (auto entry = ReadJournal(it->path)) entries.push_back(std::move(*entry));
+    if (auto entry = ReadJournal(it->path, withSteps)) entries.push_back(std::move(*entry));
   }
   return entries;
 }
@@ -288,15 +313,53 @@ void JournalWriter::Attach(ExecuteOptions& options, const CheckedBatch& batch) {
   };
 }
 
-std::optional<JournalEntry> ReadJournal(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (!fd.IsOpen()) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  for (ssize_t n; (n = ::read(fd.Get(), buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
+namespace {
+
+// A batch as a listing shows it: its first lines, and its last ones for "finished" and "undone"
+// (marks only ever come at the end).
+std::optional<JournalEntry> ReadSummary(const std::string& path, std::int64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic, header, count;
+  if (!std::getline(in, magic) || magic != kMagic || !std::getline(in, header) ||
+      !std::getline(in, count) || in.eof()) {
+    return std::nullopt;
   }
-  std::istringstream lines(text);
+  std::string head = magic + "\n" + header + "\n" + count + "\n";
+  const std::int64_t tailStart = std::max<std::int64_t>(0, size - 4096);
+  in.seekg(tailStart);
+  std::string tail(static_cast<std::size_t>(size - tailStart), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  std::istringstream countLine(count);
+  std::string word;
+  std::size_t steps = 0;
+  if (!(countLine >> word >> steps) || word != "count") return std::nullopt;
+  // The header alone, read as a journal of no steps, then the marks the tail holds.
+  auto entry = ReadJournal(path, false, head + "planned 0\n");
+  if (!entry) return std::nullopt;
+  entry->stepCount = steps;
+  std::istringstream marks(tail);
+  for (std::string line; std::getline(marks, line);) {
+    if (marks.eof()) break;  // a cut last line
+    entry->finished |= line == "finished";
+    entry->undone |= line.rfind("undone ", 0) == 0;
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps,
+                                        const std::string& text) {
+  struct stat st {};
+  if (text.empty() && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    return std::nullopt;
+  }
+  if (!withSteps && text.empty()) return ReadSummary(path, st.st_size);
+  std::ifstream file;
+  std::istringstream given(text);
+  if (text.empty()) file.open(path, std::ios::binary);
+  std::istream& lines = text.empty() ? static_cast<std::istream&>(file) : given;
   std::string line;
   if (!std::getline(lines, line) || line != kMagic) return std::nullopt;
   JournalEntry entry;
@@ -305,7 +368,7 @@ std::optional<JournalEntry> ReadJournal(const std::string& path) {
   bool planned = false;
   std::vector<std::size_t> byIndex;  // plan index -> position in entry.steps
   while (std::getline(lines, line)) {
-    if (lines.eof() && !text.empty() && text.back() != '\n') break;  // a cut last line
+    if (lines.eof()) break;  // a last line without its line break was cut
     std::istringstream in(line);
     std::string word;
     in >> word;
@@ -327,6 +390,8 @@ std::optional<JournalEntry> ReadJournal(const std::string& path) {
       entry.folder = UnescapeField(folder);
       header = true;
     } else if (word == "step" && header && !planned) {
+      ++entry.stepCount;
+      if (!withSteps) continue;
       JournalEntry::Step step;
       std::string source, target;
       if (!(in >> step.index >> source >> target) || !ReadStamp(in, step.before)) {
@@ -337,15 +402,17 @@ std::optional<JournalEntry> ReadJournal(const std::string& path) {
       if (byIndex.size() <= step.index) byIndex.resize(step.index + 1, SIZE_MAX);
       byIndex[step.index] = entry.steps.size();
       entry.steps.push_back(std::move(step));
+    } else if (word == "count" && header && !planned) {
+      continue;
     } else if (word == "planned" && header) {
       std::size_t count = 0;
-      if (!(in >> count) || count != entry.steps.size()) return std::nullopt;
+      if (!(in >> count) || (text.empty() && count != entry.stepCount)) return std::nullopt;
       planned = true;
     } else if (!planned) {
       return std::nullopt;
     } else if (word == "temp-created") {
       entry.tempCreated = true;
-    } else if (word == "done") {
+    } else if (word == "done" && withSteps) {
       std::size_t index = 0;
       ItemStamp after;
       if (!(in >> index) || index >= byIndex.size() || byIndex[index] == SIZE_MAX) continue;

@@ -45,7 +45,8 @@ struct JournalEntry {
     bool done = false;
     ItemStamp after;  // the copy or folder made (renumbering), once done
   };
-  std::vector<Step> steps;
+  std::vector<Step> steps;  // read only when asked for
+  std::size_t stepCount = 0;
   bool finished = false;  // the batch ran to its end (not killed in the middle)
   bool undone = false;
   std::string path;  // the journal file
@@ -76,8 +77,8 @@ public:
   // disk. Throws EInOutError when the journal cannot be written.
   std::unique_ptr<JournalWriter> Begin(const CheckedBatch& batch);
 
-  // Newest first; files that are cut or not ours are passed over.
-  std::vector<JournalEntry> History() const;
+  // Newest first; files that are cut or not ours are passed over. Without steps unless asked.
+  std::vector<JournalEntry> History(bool withSteps = false) const;
 
   const std::string& Folder() const { return folder_; }
 
@@ -117,8 +118,10 @@ private:
   const CheckedBatch* batch_ = nullptr;
 };
 
-// Reads one journal file; nullopt when it is not a complete journal header.
-std::optional<JournalEntry> ReadJournal(const std::string& path);
+// Reads one journal file, its steps too when asked; nullopt when it is not a complete journal.
+// (text, when given, is read instead of the file.)
+std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps = true,
+                                        const std::string& text = {});
 
 // Names as the journal writes them: no blank, no line break, every byte kept.
 std::string EscapeField(const std::string& raw);

@@ -170,9 +170,10 @@ void UndoRun::UndoCopies() {
 
 UndoOutcome UndoRun::Run() {
   const JournalLock lock(store_.folder_);
-  std::optional<JournalEntry> newest = NewestUndoable(store_);
-  if (!newest) throw EInOutError(0, "元に戻せる変換はありません");
-  outcome_.batch = std::move(*newest);
+  const std::optional<JournalEntry> newest = NewestUndoable(store_);
+  std::optional<JournalEntry> full = newest ? ReadJournal(newest->path) : std::nullopt;
+  if (!full) throw EInOutError(0, "元に戻せる変換はありません");
+  outcome_.batch = std::move(*full);
   const JournalEntry& batch = outcome_.batch;
 
   // A batch still running in another program holds its file; it is not ours to take back yet.
@@ -226,7 +227,7 @@ std::string DescribeBatch(const JournalEntry& batch) {
   std::tm local{};
   if (localtime_r(&batch.time, &local))
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-  return BatchKindWord(batch) + "、" + std::to_string(batch.steps.size()) + " 個、" +
+  return BatchKindWord(batch) + "、" + std::to_string(batch.stepCount) + " 個、" +
          DisplayName(batch.folder) + "、" + when;
 }
 

@@ -23,7 +23,7 @@ struct UndoOutcome {
   bool interrupted = false;  // the batch had been cut short (a crash): undone from marks and disk
 };
 
-// The newest batch not undone yet, if any.
+// The newest batch not undone yet, if any (without its steps).
 std::optional<JournalEntry> NewestUndoable(const JournalStore& store);
 
 // A line naming a batch for a confirmation or a listing: kind, item count, folder, time.

@@ -193,6 +193,9 @@ void TFileListBox::ReloadFiles() {
   if (!realised_) return;
   ChangeCurrentDir(currentFolder_);
   BusyCursor busy;
+  // The folder can be read: the old entries go first, or a folder of a million files would be held
+  // twice while it is read again. Nothing paints in between.
+  model_.Replace({});
   std::vector<FileEntry> entries =
       ReadFileEntries(".", mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
         if (found > 100) busy.Show();

@@ -209,7 +209,7 @@ int RunHistory(std::ostream& out) {
                        : batch.operation == BatchOperation::Lower  ? "lower"
                                                                    : "upper";
     out << batch.number << '\t' << when << '\t' << kind << (batch.makeFolders ? " --folders" : "")
-        << '\t' << batch.folder << '\t' << batch.steps.size() << '\t'
+        << '\t' << batch.folder << '\t' << batch.stepCount << '\t'
         << (batch.undone      ? "undone"
             : !batch.finished ? "interrupted"
                               : "")

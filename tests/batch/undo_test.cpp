@@ -222,7 +222,7 @@ TEST(Journal, TwoWritersAtOnceKeepItIntactAndItStaysBounded) {
   for (const auto& entry : history) {
     numbers.insert(entry.number);
     EXPECT_TRUE(entry.finished);
-    EXPECT_EQ(entry.steps.size(), 1u);
+    EXPECT_EQ(entry.stepCount, 1u);
   }
   EXPECT_EQ(numbers.size(), history.size());
   EXPECT_EQ(*numbers.rbegin(), 120u);
@@ -238,7 +238,7 @@ TEST(Journal, TwoWritersAtOnceKeepItIntactAndItStaysBounded) {
   }
   EXPECT_EQ(test::Shell("test $(du -sm '" + state + "' | cut -f1) -le 16"), 0);
   const auto kept = store.History();
-  EXPECT_EQ(kept.front().steps.size(), 60000u);
+  EXPECT_EQ(kept.front().stepCount, 60000u);
   EXPECT_LT(kept.size(), JournalStore::kMaxBatches);
 }
 
