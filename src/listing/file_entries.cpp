@@ -102,25 +102,30 @@ void ComputeSortKeys(std::vector<FileEntry>& entries) {
 void SortFileEntries(std::vector<FileEntry>& entries) {
   // The order is found on indexes and the entries moved once: sorting the entries themselves
   // would move their two strings at every step of the merge.
-  // Each index sorts with the first eight bytes of its key beside it, so most comparisons stay
-  // in one contiguous array instead of reaching into a million keys scattered over the heap.
+  // Each index sorts with the first sixteen bytes of its key beside it (names of one folder share
+  // their first characters, so eight say too little), and most comparisons stay in one contiguous
+  // array instead of reaching into a million keys scattered over the heap.
   struct Slot {
-    std::uint64_t prefix;
+    std::uint64_t high, low;
     std::uint32_t index;
+  };
+  const auto bytes = [](const std::string& key, std::size_t from) {
+    std::uint64_t value = 0;
+    for (std::size_t b = from; b < from + 8; ++b) {
+      value = (value << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    }
+    return value;
   };
   std::vector<Slot> slots(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::uint64_t prefix = 0;
     const std::string& key = entries[i].key;
-    for (std::size_t b = 0; b < 8; ++b) {
-      prefix = (prefix << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    }
-    slots[i] = {prefix, static_cast<std::uint32_t>(i)};
+    slots[i] = {bytes(key, 0), bytes(key, 8), static_cast<std::uint32_t>(i)};
   }
   // Keys end in the raw name, so only identical entries (a name two patterns of the mask both
   // found) compare equal, and their order cannot be seen: no stable sort is needed.
   std::sort(slots.begin(), slots.end(), [&entries](const Slot& a, const Slot& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
     return entries[a.index].key < entries[b.index].key;
   });
   std::vector<std::uint32_t> order(entries.size());
