@@ -36,27 +36,32 @@ for i in 1 2 3 4 5; do head -c 200M /dev/urandom >"$work/big/MOVIE_$i.MP4"; done
 sync
 
 lf=""; lo=""; cf=""; co=""; rf=""; ro=""; bf=""; bo=""
+# Each job in rounds of its own, floor and Ostrel alternating, so that one job's disk traffic
+# does not land on another's figures.
 for round in $(seq "$rounds"); do
   lf+="$(time_of "$floor/list_icu" "$work/names")"$'\n'
   lo+="$(time_of "$cli" list "$work/names")"$'\n'
-
+done
+for round in $(seq "$rounds"); do
   rm -rf "$work/photos/temp"; sync
   rf+="$(time_of "$floor/renumber_copy" --run 1 --add 1 "$work/photos" "$work/photos/temp")"$'\n'
   rm -rf "$work/photos/temp" "$work/state"; sync
   ro+="$(time_of "$cli" renumber -p 1 -a 1 "$work/photos")"$'\n'
-  rm -rf "$work/photos/temp"; sync
-
+done
+rm -rf "$work/photos/temp"; sync
+for round in $(seq "$rounds"); do
   cf+="$(time_of "$floor/case_rename" --quiet "$work/photos")"$'\n'
   "$floor/case_rename" --quiet --upper "$work/photos"; rm -rf "$work/state"; sync
   co+="$(time_of "$cli" lower "$work/photos")"$'\n'
   "$floor/case_rename" --quiet --upper "$work/photos"; sync
-
+done
+for round in $(seq "$rounds"); do
   rm -rf "$work/big/temp"; mkdir "$work/big/temp"; sync
   bf+="$(time_of cp --preserve=mode,timestamps "$work"/big/MOVIE_{1,2,3,4,5}.MP4 "$work/big/temp/")"$'\n'
   rm -rf "$work/big/temp"; sync
   bo+="$(time_of "$cli" renumber -p 1 -a 1 "$work/big")"$'\n'
-  rm -rf "$work/big/temp"; sync
 done
+rm -rf "$work/big/temp"
 
 echo "medians of $rounds rounds, $(nproc) cores, $(df -T "$work" | awk 'NR==2 {print $2}')"
 report "list 100,000 names (list_icu)" "$lf" "$lo"

@@ -111,14 +111,37 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
       MarkConflict(steps[it->second], kExists);
     }
   };
+  // The steps are carried out in the order the folder lists their items: the file system's own
+  // order (its hash order on ext4), in which renaming or reading 10,000 items touches each block
+  // of the folder once instead of all of them over and over. Nothing the user sees depends on it:
+  // the steps are independent once the plan has no collisions.
+  std::unordered_map<std::string_view, std::size_t> bySource;
+  bySource.reserve(steps.size());
+  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+    if (steps[i].status == StepStatus::ToDo) bySource.emplace(steps[i].source, i);
+  }
+  const auto visitSources = [&](std::string_view name) {
+    if (const auto it = bySource.find(name); it != bySource.end()) {
+      batch.order.push_back(static_cast<std::uint32_t>(it->second));
+      bySource.erase(it);
+    }
+  };
   if (batch.plan.Renumbers()) {
     CheckTemp(batch, visit);
     if (!batch.tempProblem.empty()) {
       for (const auto& [target, i] : byTarget) MarkConflict(steps[i], kTempUnusable);
     }
+    (void)VisitFolderNames(batch.folder.Get(), visitSources);
   } else {
-    const PlatformResult read = VisitFolderNames(batch.folder.Get(), visit);
+    const PlatformResult read = VisitFolderNames(batch.folder.Get(), [&](std::string_view name) {
+      visit(name);
+      visitSources(name);
+    });
     if (!read) RaiseFolderError(folder, read);
+  }
+  // Items the folder no longer lists come last, in list order, and fail there.
+  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+    if (bySource.count(steps[i].source) > 0) batch.order.push_back(static_cast<std::uint32_t>(i));
   }
   return batch;
 }
@@ -148,13 +171,19 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
 
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     BatchStep& step = plan.steps[i];
-    if (!plan.Reaches(i)) {
-      if (step.status != StepStatus::RuleError) {
-        step.status = StepStatus::NotRun;
-        step.reason = "変換の規則の誤りで処理を打ち切りました";
-      }
-      continue;
+    if (!plan.Reaches(i) && step.status != StepStatus::RuleError) {
+      step.status = StepStatus::NotRun;
+      step.reason = "変換の規則の誤りで処理を打ち切りました";
     }
+  }
+  std::vector<std::uint32_t> order = batch.order;
+  if (order.empty()) {
+    for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+      order.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  for (const std::uint32_t i : order) {
+    BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
     if (Stopped(options)) {
       step.status = StepStatus::NotRun;

@@ -21,7 +21,8 @@ struct CheckedBatch {
   bool tempMissing = false;  // renumbering: "temp" is to be made
   std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
   bool createdTemp = false;  // set by the execution when it made "temp"
-  std::vector<std::string> notes;  // what the report must say beyond the items (no undo record)
+  std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
+  std::vector<std::uint32_t> order;  // the steps to do, in the order they are carried out
 };
 
 // Opens the folder (never through a link in its place) and marks every step that would collide

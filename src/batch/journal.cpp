@@ -22,7 +22,7 @@ namespace {
 
 constexpr char kMagic[] = "ostrel-journal 1";
 constexpr char kSuffix[] = ".journal";
-// Marks are flushed every this many steps, and at the end.
+// Marks are written every this many steps, and flushed to disk at the end.
 constexpr std::size_t kFlushEvery = 256;
 
 const char* OperationWord(BatchOperation operation) {
@@ -272,19 +272,20 @@ JournalWriter::~JournalWriter() {
 }
 
 void JournalWriter::Append(const std::string& line, bool flush) {
-  // Marks are written and flushed in groups. A mark lost (not written yet when the program died,
-  // or refused by the disk) only costs its undo the certainty the mark gives: the undo then
-  // recognises the step's effect on disk, as after a crash.
+  // Marks are written in groups and reach the disk at the end: the plan itself was flushed
+  // before anything was done, and a mark lost (not written when the program died, or lost with
+  // the power) only costs its undo the certainty the mark gives: the undo then recognises the
+  // step's effect on disk, as after a crash. A flush per group would cost a disk commit each.
   pending_ += line;
   if (flush || ++unflushed_ >= kFlushEvery) {
     (void)WriteAll(file_.Get(), pending_);
     pending_.clear();
-    ::fdatasync(file_.Get());
     unflushed_ = 0;
   }
+  if (flush) ::fdatasync(file_.Get());
 }
 
-void JournalWriter::TempCreated() { Append("temp-created\n", true); }
+void JournalWriter::TempCreated() { Append("temp-created\n", false); }
 
 void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, int resultDir) {
   if (step.status != StepStatus::Done) return;

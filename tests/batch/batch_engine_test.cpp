@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <sstream>
 
 #include <algorithm>
 #include <functional>
@@ -263,12 +265,18 @@ TEST(BatchEngine, ProgressCountsEveryStepAndACancelStopsBetweenThem) {
     EXPECT_EQ(progress.total, 5u);
     if (done.empty() || done.back() != progress.done) done.push_back(progress.done);
   };
-  options.onStepFinished = [&](std::size_t index, const BatchStep&) {
-    if (index == 1) cancel = true;
+  std::size_t finished = 0;
+  options.onStepFinished = [&](std::size_t, const BatchStep&) {
+    if (++finished == 2) cancel = true;
   };
   ExecuteBatch(batch, options);
   EXPECT_EQ(done, (std::vector<std::size_t>{0, 1, 2}));
-  EXPECT_EQ(ListFolder(dir / "temp"), "f2.txt f3.txt");
+  // Two whole copies, whichever the folder's order took first.
+  std::istringstream copies(ListFolder(dir / "temp"));
+  int count = 0;
+  for (std::string name; copies >> name; ++count)
+    EXPECT_EQ(ReadFile(dir / ("temp/" + name)), "12345");
+  EXPECT_EQ(count, 2);
   EXPECT_EQ(OutcomeMessage(batch).text, "中止しました: 2 個を変換し、3 個は変換していません");
 }
 
