@@ -188,7 +188,8 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     environment_.confirm = [this](const std::string& question) {
       return QMessageBox::question(this, QStringLiteral("Ostrel"), QString::fromStdString(question),
                                    QMessageBox::Yes | QMessageBox::No,
-                                   QMessageBox::No) == QMessageBox::Yes;
+                                   // Ctrl+Z was asked for, and an undo never replaces anything.
+                                   QMessageBox::Yes) == QMessageBox::Yes;
     };
   }
   Form1 = this;
