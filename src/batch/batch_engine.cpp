@@ -98,28 +98,27 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
                " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
   }
 
-  // The steps still to do by their new name (unique by now: shared names are conflicts already);
-  // one reading of the folder, or of "temp", then marks those whose name is taken.
+  // The steps still to do by their new name (unique by now: shared names are conflicts already)
+  // and by their item; one reading of the folder, or of "temp", then marks those whose name is
+  // taken. The steps are carried out in the order the folder lists their items: the file
+  // system's own order (its hash order on ext4), in which renaming or reading 10,000 items
+  // touches each block of the folder once instead of all of them over and over. Nothing the user
+  // sees depends on it: the steps are independent once the plan has no collisions.
   auto& steps = batch.plan.steps;
   std::unordered_map<std::string_view, std::size_t> byTarget;
+  std::unordered_map<std::string_view, std::size_t> bySource;
   byTarget.reserve(steps.size());
+  bySource.reserve(steps.size());
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    if (steps[i].status == StepStatus::ToDo) byTarget.emplace(steps[i].target, i);
+    if (steps[i].status != StepStatus::ToDo) continue;
+    byTarget.emplace(steps[i].target, i);
+    bySource.emplace(steps[i].source, i);
   }
   const auto visit = [&](std::string_view name) {
     if (const auto it = byTarget.find(name); it != byTarget.end()) {
       MarkConflict(steps[it->second], kExists);
     }
   };
-  // The steps are carried out in the order the folder lists their items: the file system's own
-  // order (its hash order on ext4), in which renaming or reading 10,000 items touches each block
-  // of the folder once instead of all of them over and over. Nothing the user sees depends on it:
-  // the steps are independent once the plan has no collisions.
-  std::unordered_map<std::string_view, std::size_t> bySource;
-  bySource.reserve(steps.size());
-  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    if (steps[i].status == StepStatus::ToDo) bySource.emplace(steps[i].source, i);
-  }
   const auto visitSources = [&](std::string_view name) {
     if (const auto it = bySource.find(name); it != bySource.end()) {
       batch.order.push_back(static_cast<std::uint32_t>(it->second));
@@ -176,13 +175,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       step.reason = "変換の規則の誤りで処理を打ち切りました";
     }
   }
-  std::vector<std::uint32_t> order = batch.order;
-  if (order.empty()) {
-    for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
-      order.push_back(static_cast<std::uint32_t>(i));
-    }
-  }
-  for (const std::uint32_t i : order) {
+  for (const std::uint32_t i : batch.order) {
     BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
     if (Stopped(options)) {

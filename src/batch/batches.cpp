@@ -48,17 +48,16 @@ BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation) {
     request.amountText = window.AmountText();
   }
   request.names = window.FileList().SelectedTexts();
+  if (window.Listed().path != request.folder) {
+    throw EInOutError(0, "項目の一覧はフォルダ " + DisplayName(request.folder) +
+                             " のものではありません。フォルダを開き直してください");
+  }
   return request;
 }
 
 CheckedBatch PrepareWindowBatch(BatchWindow& window, BatchOperation operation) {
   BatchRequest request = ReadBatchRequest(window, operation);
-  const ListedFolder listed = window.Listed();
-  if (listed.path != request.folder) {
-    throw EInOutError(0, "項目の一覧はフォルダ " + DisplayName(request.folder) +
-                             " のものではありません。フォルダを開き直してください");
-  }
-  return CheckBatch(PlanBatch(std::move(request)), listed.identity);
+  return CheckBatch(PlanBatch(std::move(request)), window.Listed().identity);
 }
 
 void FinishWindowBatch(BatchWindow& window, CheckedBatch& batch) {

@@ -17,6 +17,7 @@ void GetSubDirectories(const std::string& path, BatchFileList& list);
 
 // The window's state as a batch request, read once: the folder shown, the selected names in list
 // order, the mode and the two texts. Renumbering makes folders in every mode but File (0).
+// Raises EInOutError when the item list does not show the folder the window shows.
 BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation);
 
 // Plans and checks the batch against the folder the item list was read from. Raises EInOutError

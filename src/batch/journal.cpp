@@ -25,6 +25,8 @@ constexpr char kSuffix[] = ".journal";
 // Marks are written every this many steps, and flushed to disk at the end.
 constexpr std::size_t kFlushEvery = 256;
 
+}  // namespace
+
 const char* OperationWord(BatchOperation operation) {
   switch (operation) {
     case BatchOperation::Renumber: return "renumber";
@@ -33,6 +35,8 @@ const char* OperationWord(BatchOperation operation) {
   }
   return "";
 }
+
+namespace {
 
 std::optional<BatchOperation> OperationFromWord(const std::string& word) {
   if (word == "renumber") return BatchOperation::Renumber;
@@ -255,11 +259,11 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
   return std::make_unique<JournalWriter>(std::move(file), path);
 }
 
-std::vector<JournalEntry> JournalStore::History(bool withSteps) const {
+std::vector<JournalEntry> JournalStore::History() const {
   std::vector<JournalEntry> entries;
   auto files = ListJournalFiles(folder_);
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (auto entry = ReadJournal(it->path, withSteps)) entries.push_back(std::move(*entry));
+    if (auto entry = ReadJournalSummary(it->path)) entries.push_back(std::move(*entry));
   }
   return entries;
 }
@@ -316,51 +320,72 @@ void JournalWriter::Attach(ExecuteOptions& options, const CheckedBatch& batch) {
 
 namespace {
 
-// A batch as a listing shows it: its first lines, and its last ones for "finished" and "undone"
-// (marks only ever come at the end).
-std::optional<JournalEntry> ReadSummary(const std::string& path, std::int64_t size) {
+// "batch NUMBER TIME KIND FOLDERS TEMPMISSING DEVICE INODE FOLDER" after its first word.
+bool ParseBatchLine(std::istringstream& in, JournalEntry& entry) {
+  std::string operation, folder;
+  int makeFolders = 0, tempMissing = 0;
+  std::time_t time = 0;
+  if (!(in >> entry.number >> time >> operation >> makeFolders >> tempMissing >>
+        entry.folderIdentity.device >> entry.folderIdentity.inode >> folder)) {
+    return false;
+  }
+  const auto parsed = OperationFromWord(operation);
+  if (!parsed) return false;
+  entry.time = time;
+  entry.operation = *parsed;
+  entry.makeFolders = makeFolders != 0;
+  entry.tempMissing = tempMissing != 0;
+  entry.folderIdentity.known = true;
+  entry.folder = UnescapeField(folder);
+  return true;
+}
+
+bool IsRegularFile(const std::string& path, std::int64_t& size) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  size = st.st_size;
+  return true;
+}
+
+}  // namespace
+
+std::optional<JournalEntry> ReadJournalSummary(const std::string& path) {
+  std::int64_t size = 0;
+  if (!IsRegularFile(path, size)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   std::string magic, header, count;
   if (!std::getline(in, magic) || magic != kMagic || !std::getline(in, header) ||
       !std::getline(in, count) || in.eof()) {
     return std::nullopt;
   }
-  std::string head = magic + "\n" + header + "\n" + count + "\n";
+  JournalEntry entry;
+  entry.path = path;
+  std::istringstream headerLine(header), countLine(count);
+  std::string word, countWord;
+  if (!(headerLine >> word) || word != "batch" || !ParseBatchLine(headerLine, entry) ||
+      !(countLine >> countWord >> entry.stepCount) || countWord != "count") {
+    return std::nullopt;
+  }
+  // Marks only ever come at the end: "finished" and "undone" are in the last lines.
   const std::int64_t tailStart = std::max<std::int64_t>(0, size - 4096);
   in.seekg(tailStart);
   std::string tail(static_cast<std::size_t>(size - tailStart), '\0');
   in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
   tail.resize(static_cast<std::size_t>(in.gcount()));
-  std::istringstream countLine(count);
-  std::string word;
-  std::size_t steps = 0;
-  if (!(countLine >> word >> steps) || word != "count") return std::nullopt;
-  // The header alone, read as a journal of no steps, then the marks the tail holds.
-  auto entry = ReadJournal(path, false, head + "planned 0\n");
-  if (!entry) return std::nullopt;
-  entry->stepCount = steps;
   std::istringstream marks(tail);
   for (std::string line; std::getline(marks, line);) {
     if (marks.eof()) break;  // a cut last line
-    entry->finished |= line == "finished";
-    entry->undone |= line.rfind("undone ", 0) == 0;
+    entry.finished |= line == "finished";
+    entry.undone |= line.rfind("undone ", 0) == 0;
   }
   return entry;
 }
 
-}  // namespace
-
-std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps,
-                                        const std::string& text) {
-  struct stat st {};
-  if (text.empty() && (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
-    return std::nullopt;
-  }
-  if (!withSteps && text.empty()) return ReadSummary(path, st.st_size);
-  std::ifstream file;
-  std::istringstream given(text);
-  if (text.empty()) file.open(path, std::ios::binary);
-  std::istream& lines = text.empty() ? static_cast<std::istream&>(file) : given;
+std::optional<JournalEntry> ReadJournal(const std::string& path) {
+  std::int64_t size = 0;
+  if (!IsRegularFile(path, size)) return std::nullopt;
+  // Read line by line: a batch of a million steps is tens of MB.
+  std::ifstream lines(path, std::ios::binary);
   std::string line;
   if (!std::getline(lines, line) || line != kMagic) return std::nullopt;
   JournalEntry entry;
@@ -374,25 +399,9 @@ std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps,
     std::string word;
     in >> word;
     if (word == "batch") {
-      std::string operation, folder;
-      int makeFolders = 0, tempMissing = 0;
-      std::time_t time = 0;
-      if (!(in >> entry.number >> time >> operation >> makeFolders >> tempMissing >>
-            entry.folderIdentity.device >> entry.folderIdentity.inode >> folder)) {
-        return std::nullopt;
-      }
-      const auto parsed = OperationFromWord(operation);
-      if (!parsed) return std::nullopt;
-      entry.time = time;
-      entry.operation = *parsed;
-      entry.makeFolders = makeFolders != 0;
-      entry.tempMissing = tempMissing != 0;
-      entry.folderIdentity.known = true;
-      entry.folder = UnescapeField(folder);
+      if (!ParseBatchLine(in, entry)) return std::nullopt;
       header = true;
     } else if (word == "step" && header && !planned) {
-      ++entry.stepCount;
-      if (!withSteps) continue;
       JournalEntry::Step step;
       std::string source, target;
       if (!(in >> step.index >> source >> target) || !ReadStamp(in, step.before)) {
@@ -407,13 +416,14 @@ std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps,
       continue;
     } else if (word == "planned" && header) {
       std::size_t count = 0;
-      if (!(in >> count) || (text.empty() && count != entry.stepCount)) return std::nullopt;
+      if (!(in >> count) || count != entry.steps.size()) return std::nullopt;
+      entry.stepCount = count;
       planned = true;
     } else if (!planned) {
       return std::nullopt;
     } else if (word == "temp-created") {
       entry.tempCreated = true;
-    } else if (word == "done" && withSteps) {
+    } else if (word == "done") {
       std::size_t index = 0;
       ItemStamp after;
       if (!(in >> index) || index >= byIndex.size() || byIndex[index] == SIZE_MAX) continue;

@@ -45,7 +45,7 @@ struct JournalEntry {
     bool done = false;
     ItemStamp after;  // the copy or folder made (renumbering), once done
   };
-  std::vector<Step> steps;  // read only when asked for
+  std::vector<Step> steps;  // only in a full reading
   std::size_t stepCount = 0;
   bool finished = false;  // the batch ran to its end (not killed in the middle)
   bool undone = false;
@@ -77,8 +77,8 @@ public:
   // disk. Throws EInOutError when the journal cannot be written.
   std::unique_ptr<JournalWriter> Begin(const CheckedBatch& batch);
 
-  // Newest first; files that are cut or not ours are passed over. Without steps unless asked.
-  std::vector<JournalEntry> History(bool withSteps = false) const;
+  // Newest first, as summaries (no steps); files that are cut or not ours are passed over.
+  std::vector<JournalEntry> History() const;
 
   const std::string& Folder() const { return folder_; }
 
@@ -118,10 +118,13 @@ private:
   const CheckedBatch* batch_ = nullptr;
 };
 
-// Reads one journal file, its steps too when asked; nullopt when it is not a complete journal.
-// (text, when given, is read instead of the file.)
-std::optional<JournalEntry> ReadJournal(const std::string& path, bool withSteps = true,
-                                        const std::string& text = {});
+// Reads one journal file with its steps and marks; nullopt when it is not a complete journal.
+std::optional<JournalEntry> ReadJournal(const std::string& path);
+// Its first and last lines only: what a listing shows (no steps, their count).
+std::optional<JournalEntry> ReadJournalSummary(const std::string& path);
+
+// "renumber", "lower", "upper": the batch's kind as the journal and the command line write it.
+const char* OperationWord(BatchOperation operation);
 
 // Names as the journal writes them: no blank, no line break, every byte kept.
 std::string EscapeField(const std::string& raw);

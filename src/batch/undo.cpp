@@ -222,13 +222,18 @@ std::string BatchKindWord(const JournalEntry& batch) {
   return {};
 }
 
-std::string DescribeBatch(const JournalEntry& batch) {
+std::string BatchTimeText(const JournalEntry& batch) {
   char when[32] = "";
   std::tm local{};
-  if (localtime_r(&batch.time, &local))
+  if (localtime_r(&batch.time, &local)) {
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+  }
+  return when;
+}
+
+std::string DescribeBatch(const JournalEntry& batch) {
   return BatchKindWord(batch) + "、" + std::to_string(batch.stepCount) + " 個、" +
-         DisplayName(batch.folder) + "、" + when;
+         DisplayName(batch.folder) + "、" + BatchTimeText(batch);
 }
 
 UndoOutcome UndoNewest(JournalStore& store, bool dryRun) { return UndoRun(store, dryRun).Run(); }

@@ -28,6 +28,8 @@ std::optional<JournalEntry> NewestUndoable(const JournalStore& store);
 
 // A line naming a batch for a confirmation or a listing: kind, item count, folder, time.
 std::string DescribeBatch(const JournalEntry& batch);
+// When the batch ran, local time, "YYYY-MM-DD HH:MM:SS".
+std::string BatchTimeText(const JournalEntry& batch);
 std::string BatchKindWord(const JournalEntry& batch);
 
 // Takes the newest batch back: a case conversion renames each item back, a renumbering removes

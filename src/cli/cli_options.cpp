@@ -11,14 +11,14 @@ const std::map<std::string, CliCommand> kCommands = {
     {"upper", CliCommand::Upper},       {"list", CliCommand::List},
     {"undo", CliCommand::Undo},         {"history", CliCommand::History}};
 
-struct OptionSpec {
+struct KnownOption {
   const char* shortName;  // "" for none
   const char* longName;
   bool takesValue;
   bool renumber, cases, list, undo;  // the commands it belongs to
 };
 
-const OptionSpec kOptions[] = {
+const KnownOption kOptions[] = {
     {"-p", "--position", true, true, false, false, false},
     {"-a", "--amount", true, true, false, false, false},
     {"", "--folders", false, true, true, true, false},
@@ -28,14 +28,14 @@ const OptionSpec kOptions[] = {
     {"-h", "--help", false, true, true, true, true},
 };
 
-bool BelongsTo(const OptionSpec& spec, CliCommand command) {
+bool BelongsTo(const KnownOption& option, CliCommand command) {
   switch (command) {
-    case CliCommand::Renumber: return spec.renumber;
+    case CliCommand::Renumber: return option.renumber;
     case CliCommand::Lower:
-    case CliCommand::Upper: return spec.cases;
-    case CliCommand::List: return spec.list;
-    case CliCommand::Undo: return spec.undo;
-    case CliCommand::History: return std::string(spec.longName) == "--help";
+    case CliCommand::Upper: return option.cases;
+    case CliCommand::List: return option.list;
+    case CliCommand::Undo: return option.undo;
+    case CliCommand::History: return std::string(option.longName) == "--help";
     default: return false;
   }
 }
@@ -48,20 +48,21 @@ const char* CommandName(CliCommand command) {
 }
 
 // Finds the option an argument names: "-p", "-pVALUE", "--position", "--position=VALUE".
-const OptionSpec* Match(const std::string& arg, std::string& inlineValue, bool& hasInline) {
+const KnownOption* Match(const std::string& arg, std::string& inlineValue, bool& hasInline) {
   hasInline = false;
-  for (const auto& spec : kOptions) {
-    const std::string longName = spec.longName;
-    if (arg == longName || (*spec.shortName && arg == spec.shortName)) return &spec;
-    if (spec.takesValue && arg.rfind(longName + "=", 0) == 0) {
+  for (const auto& option : kOptions) {
+    const std::string longName = option.longName;
+    if (arg == longName || (*option.shortName && arg == option.shortName)) return &option;
+    if (option.takesValue && arg.rfind(longName + "=", 0) == 0) {
       inlineValue = arg.substr(longName.size() + 1);
       hasInline = true;
-      return &spec;
+      return &option;
     }
-    if (spec.takesValue && *spec.shortName && arg.size() > 2 && arg.rfind(spec.shortName, 0) == 0) {
+    if (option.takesValue && *option.shortName && arg.size() > 2 &&
+        arg.rfind(option.shortName, 0) == 0) {
       inlineValue = arg.substr(2);
       hasInline = true;
-      return &spec;
+      return &option;
     }
   }
   return nullptr;
@@ -103,16 +104,16 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
     std::string value;
     bool hasInline = false;
-    const OptionSpec* spec = Match(arg, value, hasInline);
-    if (!spec || !BelongsTo(*spec, options.command)) {
+    const KnownOption* option = Match(arg, value, hasInline);
+    if (!option || !BelongsTo(*option, options.command)) {
       throw UsageError(std::string(CommandName(options.command)) +
                        " に使えないオプションです: " + arg);
     }
-    if (spec->takesValue && !hasInline) {
+    if (option->takesValue && !hasInline) {
       if (i + 1 >= args.size()) throw UsageError(arg + " には値が要ります");
       value = args[++i];
     }
-    const std::string name = spec->longName;
+    const std::string name = option->longName;
     if (name == "--help") {
       options.helpFor = options.command;
       options.command = CliCommand::Help;

@@ -79,15 +79,15 @@ std::string StepReason(const BatchStep& step) {
   return step.reason;
 }
 
-void WriteJson(std::ostream& out, const BatchPlan& plan, const BatchStep& step) {
-  const std::string target = ShownTarget(plan, step);
-  out << "{\"source\":" << JsonString(step.source)
+// One JSON line: source, target (null when empty), status and reason, and the raw bytes in hex
+// beside a name that is not UTF-8.
+void WriteJsonLine(std::ostream& out, const std::string& source, const std::string& target,
+                   const char* status, const std::string& reason) {
+  out << "{\"source\":" << JsonString(source)
       << ",\"target\":" << (target.empty() ? "null" : JsonString(target)) << ",\"status\":\""
-      << StatusWord(step) << "\",\"reason\":" << JsonString(StepReason(step));
-  if (!IsValidUtf8(step.source)) out << ",\"source_hex\":\"" << HexBytes(step.source) << "\"";
-  if (!target.empty() && !IsValidUtf8(target)) {
-    out << ",\"target_hex\":\"" << HexBytes(target) << "\"";
-  }
+      << status << "\",\"reason\":" << JsonString(reason);
+  if (!IsValidUtf8(source)) out << ",\"source_hex\":\"" << HexBytes(source) << "\"";
+  if (!IsValidUtf8(target)) out << ",\"target_hex\":\"" << HexBytes(target) << "\"";
   out << "}\n";
 }
 
@@ -141,7 +141,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
   for (const auto& step : done.steps) {
     if (options.json) {
-      WriteJson(out, done, step);
+      WriteJsonLine(out, step.source, ShownTarget(done, step), StatusWord(step), StepReason(step));
     } else if (step.status == StepStatus::ToDo || step.status == StepStatus::Done ||
                step.status == StepStatus::Conflict || step.status == StepStatus::Failed) {
       out << step.source << " -> " << ShownTarget(done, step) << "\n";
@@ -175,15 +175,7 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
   bool problems = false;
   for (const auto& item : outcome.items) {
     if (options.json) {
-      out << "{\"source\":" << JsonString(item.now)
-          << ",\"target\":" << (item.restored.empty() ? "null" : JsonString(item.restored))
-          << ",\"status\":\"" << UndoStatusWord(item)
-          << "\",\"reason\":" << JsonString(item.reason);
-      if (!IsValidUtf8(item.now)) out << ",\"source_hex\":\"" << HexBytes(item.now) << "\"";
-      if (!IsValidUtf8(item.restored)) {
-        out << ",\"target_hex\":\"" << HexBytes(item.restored) << "\"";
-      }
-      out << "}\n";
+      WriteJsonLine(out, item.now, item.restored, UndoStatusWord(item), item.reason);
     } else {
       out << item.now << " -> " << (item.restored.empty() ? "(removed)" : item.restored) << "\n";
     }
@@ -200,16 +192,9 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunHistory(std::ostream& out) {
   for (const auto& batch : JournalStore().History()) {
-    char when[32] = "";
-    std::tm local{};
-    if (localtime_r(&batch.time, &local)) {
-      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    }
-    const char* kind = batch.operation == BatchOperation::Renumber ? "renumber"
-                       : batch.operation == BatchOperation::Lower  ? "lower"
-                                                                   : "upper";
-    out << batch.number << '\t' << when << '\t' << kind << (batch.makeFolders ? " --folders" : "")
-        << '\t' << batch.folder << '\t' << batch.stepCount << '\t'
+    out << batch.number << '\t' << BatchTimeText(batch) << '\t' << OperationWord(batch.operation)
+        << (batch.makeFolders ? " --folders" : "") << '\t' << batch.folder << '\t'
+        << batch.stepCount << '\t'
         << (batch.undone      ? "undone"
             : !batch.finished ? "interrupted"
                               : "")

@@ -505,13 +505,11 @@ void TForm1::UpdatePlanList() {
 void TForm1::RefreshPlanList() {
   if (!planWindow_ || !planWindow_->isVisible() || batch_->Running()) return;
   // The window's state is read here; planning and checking run on the list's own thread.
-  BatchRequest request = ReadBatchRequest(*this, CurrentOperation());
-  if (request.folder != listed_.path) {
-    planWindow_->ShowProblem("項目の一覧はフォルダ " + DisplayName(request.folder) +
-                             " のものではありません");
-    return;
+  try {
+    planWindow_->Request(ReadBatchRequest(*this, CurrentOperation()), listed_.identity);
+  } catch (const Exception& error) {
+    planWindow_->ShowProblem(error.Message());
   }
-  planWindow_->Request(std::move(request), listed_.identity);
 }
 
 void TForm1::UpdateUndo() {

@@ -134,9 +134,9 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
 // Reads the folder for an entry spelled exactly like name. On a case-insensitive volume a lookup
 // of "a.jpg" finds "A.JPG", so only the folder's own listing tells the spellings apart.
 bool FolderListsExactly(int dirFd, const std::string& name, bool& readable) {
-  std::unordered_set<std::string> names;
-  readable = ReadFolderNames(dirFd, names).ok;
-  return names.count(name) > 0;
+  bool found = false;
+  readable = VisitFolderNames(dirFd, [&](std::string_view entry) { found |= entry == name; }).ok;
+  return found;
 }
 
 }  // namespace

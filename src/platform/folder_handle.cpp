@@ -34,10 +34,6 @@ PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder
   return PlatformResult::Success();
 }
 
-PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names) {
-  return VisitFolderNames(dirFd, [&names](std::string_view name) { names.emplace(name); });
-}
-
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
   // fdopendir takes the descriptor over, and the caller keeps its own.
   const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

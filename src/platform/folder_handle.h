@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/error_codes.h"
 
@@ -62,9 +61,8 @@ FileIdentity IdentityOf(int fd);
 // folder that was asked for. dirFd may be AT_FDCWD, and name a path.
 PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder);
 
-// Every name of the folder (without "." and ".."), read once through its handle.
-PlatformResult ReadFolderNames(int dirFd, std::unordered_set<std::string>& names);
-// The same reading, each name handed to visit as it comes (no copy is kept).
+// Every name of the folder (without "." and ".."), read once through its handle and handed to
+// visit as it comes (no copy is kept).
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
 
 }  // namespace ostrel
