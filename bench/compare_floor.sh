@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Ostrel beside the floor programs of ../shared/perf (or $OSTREL_FLOOR_SRC), as whole processes on
 # the same folders in one run, alternating, several rounds; prints each median time and the ratio.
-# Usage: bench/compare_floor.sh [rounds]    (after: cmake --preset release && cmake --build --preset release)
+# Usage: bench/compare_floor.sh [rounds [job...]]   jobs: list copy lower big (default: all)
+#        (after: cmake --preset release && cmake --build --preset release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
+shift || true
+jobs=" ${*:-list copy lower big} "
+wanted() { [[ $jobs == *" $1 "* ]]; }
 cli=$PWD/build/release/src/cli/ostrel-cli
 floor_src=${OSTREL_FLOOR_SRC:-$PWD/../shared/perf}
 floor=$PWD/build/floor
@@ -27,35 +31,37 @@ report() {  # name floor-times ostrel-times
 
 rm -rf "$work"; mkdir -p "$work/names" "$work/photos" "$work/big"
 # 100,000 empty files with the names the window benchmarks use.
-(cd "$work/names" && for i in $(seq 0 99999); do
+wanted list && (cd "$work/names" && for i in $(seq 0 99999); do
   case $((i % 3)) in 0) n="IMG_$i.JPG" ;; 1) n="写真$i.png" ;; *) n="track $i.mp3" ;; esac
   : >"$n"; done)
 head -c 20000 /dev/urandom >"$work/photo"
-for i in $(seq 100000 109999); do cp "$work/photo" "$work/photos/IMG_$i.JPG"; done
-for i in 1 2 3 4 5; do head -c 200M /dev/urandom >"$work/big/MOVIE_$i.MP4"; done
+if wanted copy || wanted lower; then
+  for i in $(seq 100000 109999); do cp "$work/photo" "$work/photos/IMG_$i.JPG"; done
+fi
+wanted big && for i in 1 2 3 4 5; do head -c 200M /dev/urandom >"$work/big/MOVIE_$i.MP4"; done
 sync
 
 lf=""; lo=""; cf=""; co=""; rf=""; ro=""; bf=""; bo=""
 # Each job in rounds of its own, floor and Ostrel alternating, so that one job's disk traffic
 # does not land on another's figures.
-for round in $(seq "$rounds"); do
+wanted list && for round in $(seq "$rounds"); do
   lf+="$(time_of "$floor/list_icu" "$work/names")"$'\n'
   lo+="$(time_of "$cli" list "$work/names")"$'\n'
 done
-for round in $(seq "$rounds"); do
+wanted copy && for round in $(seq "$rounds"); do
   rm -rf "$work/photos/temp"; sync
   rf+="$(time_of "$floor/renumber_copy" --run 1 --add 1 "$work/photos" "$work/photos/temp")"$'\n'
   rm -rf "$work/photos/temp" "$work/state"; sync
   ro+="$(time_of "$cli" renumber -p 1 -a 1 "$work/photos")"$'\n'
 done
 rm -rf "$work/photos/temp"; sync
-for round in $(seq "$rounds"); do
+wanted lower && for round in $(seq "$rounds"); do
   cf+="$(time_of "$floor/case_rename" --quiet "$work/photos")"$'\n'
   "$floor/case_rename" --quiet --upper "$work/photos"; rm -rf "$work/state"; sync
   co+="$(time_of "$cli" lower "$work/photos")"$'\n'
   "$floor/case_rename" --quiet --upper "$work/photos"; sync
 done
-for round in $(seq "$rounds"); do
+wanted big && for round in $(seq "$rounds"); do
   rm -rf "$work/big/temp"; mkdir "$work/big/temp"; sync
   bf+="$(time_of cp --preserve=mode,timestamps "$work"/big/MOVIE_{1,2,3,4,5}.MP4 "$work/big/temp/")"$'\n'
   rm -rf "$work/big/temp"; sync
@@ -64,8 +70,8 @@ done
 rm -rf "$work/big/temp"
 
 echo "medians of $rounds rounds, $(nproc) cores, $(df -T "$work" | awk 'NR==2 {print $2}')"
-report "list 100,000 names (list_icu)" "$lf" "$lo"
-report "copy 10,000 x 20 kB (renumber_copy)" "$rf" "$ro"
-report "lower-case 10,000 (case_rename)" "$cf" "$co"
-report "copy 5 x 200 MiB (cp)" "$bf" "$bo"
+wanted list && report "list 100,000 names (list_icu)" "$lf" "$lo"
+wanted copy && report "copy 10,000 x 20 kB (renumber_copy)" "$rf" "$ro"
+wanted lower && report "lower-case 10,000 (case_rename)" "$cf" "$co"
+wanted big && report "copy 5 x 200 MiB (cp)" "$bf" "$bo"
 rm -rf "$work"

@@ -80,7 +80,11 @@ void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
 PlatformResult CarryOut(CheckedBatch& batch, const BatchStep& step, const CopyControl& control) {
   const BatchPlan& plan = batch.plan;
   if (!plan.Renumbers()) return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target);
-  if (plan.request.makeFolders) return MakeFolderAt(batch.temp.Get(), step.target);
+  if (plan.request.makeFolders) {
+    PlatformResult made = MakeFolderAt(batch.temp.Get(), step.target);
+    if (made) *control.made = StampAt(batch.temp.Get(), step.target);
+    return made;
+  }
   return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
 }
 
@@ -163,6 +167,8 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
   control.cancel = options.cancel;
   bool cloneRefused = false;
   control.cloneRefused = &cloneRefused;
+  ItemStamp made;
+  control.made = &made;
   control.onBytes = [&](std::uint64_t now) {
     progress.bytes = bytesBefore + now;
     report();
@@ -185,6 +191,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     }
     progress.current = step.source;
     report();
+    made = {};
     PlatformResult result;
     if (plan.Renumbers() && !batch.tempProblem.empty()) {
       result = PlatformResult::Refused(ENOENT, kTempUnusable);
@@ -203,7 +210,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     bytesBefore = progress.bytes;
     ++progress.done;
     report();
-    if (options.onStepFinished) options.onStepFinished(i, step);
+    if (options.onStepFinished) options.onStepFinished(i, step, made);
   }
 }
 

@@ -43,8 +43,10 @@ struct ExecuteOptions {
   std::function<void(const BatchProgress&)> onProgress;
   // Honoured between steps and inside copies; the step in progress leaves nothing behind.
   const std::atomic<bool>* cancel = nullptr;
-  // Called once a step is finished, done or failed.
-  std::function<void(std::size_t index, const BatchStep& step)> onStepFinished;
+  // Called once a step is finished, done or failed; made is the stamp of the copy or folder the
+  // step made (unknown for a rename, or when it made nothing).
+  std::function<void(std::size_t index, const BatchStep& step, const ItemStamp& made)>
+      onStepFinished;
   // Called as soon as the batch has made "temp", before any step.
   std::function<void()> onTempCreated;
 };

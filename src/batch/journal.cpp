@@ -119,20 +119,6 @@ JournalLock::JournalLock(const std::string& folder) {
   }
 }
 
-ItemStamp StampAt(int dirFd, const std::string& name) {
-  struct stat st {};
-  ItemStamp stamp;
-  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return stamp;
-  stamp.inode = st.st_ino;
-  stamp.size = st.st_size;
-  stamp.mtimeSec = st.st_mtim.tv_sec;
-  stamp.mtimeNsec = st.st_mtim.tv_nsec;
-  stamp.ctimeSec = st.st_ctim.tv_sec;
-  stamp.ctimeNsec = st.st_ctim.tv_nsec;
-  stamp.known = true;
-  return stamp;
-}
-
 std::string DefaultJournalFolder() {
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
     return std::string(state) + "/ostrel";
@@ -291,25 +277,21 @@ void JournalWriter::Append(const std::string& line, bool flush) {
 
 void JournalWriter::TempCreated() { Append("temp-created\n", false); }
 
-void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, int resultDir) {
+void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, const ItemStamp& made) {
   if (step.status != StepStatus::Done) return;
   // What a copy or folder made is recorded, to tell later whether it is still untouched; a renamed
-  // item is told by the identity recorded before the batch, so it needs no query here.
-  const bool renamed = batch_ && !batch_->plan.Renumbers();
-  Append("done " + std::to_string(index) + ' ' +
-             StampFields(renamed ? ItemStamp{} : StampAt(resultDir, step.target)) + '\n',
-         false);
+  // item is told by the identity recorded before the batch.
+  Append("done " + std::to_string(index) + ' ' + StampFields(made) + '\n', false);
 }
 
 void JournalWriter::Finish() { Append("finished\n", true); }
 
-void JournalWriter::Attach(ExecuteOptions& options, const CheckedBatch& batch) {
-  batch_ = &batch;
+void JournalWriter::Attach(ExecuteOptions& options) {
   auto previous = options.onStepFinished;
-  options.onStepFinished = [this, previous](std::size_t index, const BatchStep& step) {
-    const bool renumbers = batch_->plan.Renumbers();
-    StepFinished(index, step, renumbers ? batch_->temp.Get() : batch_->folder.Get());
-    if (previous) previous(index, step);
+  options.onStepFinished = [this, previous](std::size_t index, const BatchStep& step,
+                                            const ItemStamp& made) {
+    StepFinished(index, step, made);
+    if (previous) previous(index, step, made);
   };
   auto previousTemp = options.onTempCreated;
   options.onTempCreated = [this, previousTemp] {

@@ -15,19 +15,6 @@
 
 namespace ostrel {
 
-// What an item was at one moment: enough to tell later whether it is still the same item,
-// untouched. ctime changes with every write, chmod or rename, and cannot be set back.
-struct ItemStamp {
-  ino_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t mtimeSec = 0, mtimeNsec = 0;
-  std::int64_t ctimeSec = 0, ctimeNsec = 0;
-  bool known = false;
-};
-
-// The stamp of name in the folder dirFd, without following a link.
-ItemStamp StampAt(int dirFd, const std::string& name);
-
 // One batch as the journal holds it.
 struct JournalEntry {
   std::uint64_t number = 0;
@@ -103,10 +90,10 @@ public:
   void TempCreated();
   // Called as each step ends; only done steps leave a mark. Marks reach the disk in batches: a
   // crash may lose the last ones, whose effect the undo recognises on disk.
-  void StepFinished(std::size_t index, const BatchStep& step, int resultDir);
+  void StepFinished(std::size_t index, const BatchStep& step, const ItemStamp& made);
   void Finish();
   // Hooks for the engine's options.
-  void Attach(ExecuteOptions& options, const CheckedBatch& batch);
+  void Attach(ExecuteOptions& options);
 
 private:
   void Append(const std::string& line, bool flush);
@@ -115,7 +102,6 @@ private:
   std::string path_;
   std::size_t unflushed_ = 0;
   std::string pending_;
-  const CheckedBatch* batch_ = nullptr;
 };
 
 // Reads one journal file with its steps and marks; nullopt when it is not a complete journal.

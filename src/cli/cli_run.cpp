@@ -126,7 +126,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     std::unique_ptr<JournalWriter> journal;
     try {
       journal = store.Begin(batch);
-      journal->Attach(execute, batch);
+      journal->Attach(execute);
     } catch (const Exception& error) {
       // Without a record the batch only cannot be undone; it is still what was asked for.
       err << "ostrel-cli: " << error.Message() << "\n";

@@ -72,7 +72,7 @@ void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
     const std::lock_guard<std::mutex> lock(mutex_);
     latest_ = progress;
   };
-  if (journal) journal->Attach(options, batch);
+  if (journal) journal->Attach(options);
   std::thread worker([&] {
     ExecuteBatch(batch, options);
     if (journal) journal->Finish();

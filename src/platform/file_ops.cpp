@@ -86,17 +86,13 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
   }
 }
 
-// Opens source for reading only once its own descriptor (O_PATH, which opens nothing) shows a
-// regular file; the re-open goes through that descriptor, so it is the same item.
+// Opens source for reading only when it is a regular file: a FIFO, socket or device is never
+// opened, so no writer waiting on a FIFO is released. The name is looked at first, then opened
+// without blocking and checked to be the very item looked at, so even an item swapped in between
+// cannot hold the batch up.
 int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& error,
                     std::string& why) {
-  const int path = ::openat(dirFd, source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (path < 0) {
-    error = errno;
-    return -1;
-  }
-  const UniqueFd pathFd(path);
-  if (::fstat(path, &st) != 0) {
+  if (::fstatat(dirFd, source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = errno;
     return -1;
   }
@@ -114,20 +110,21 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
     why = "通常のファイルではありません (パイプやデバイスは開きません)";
     return -1;
   }
-  const std::string self = "/proc/self/fd/" + std::to_string(path);
-  int in = ::open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (in < 0 && errno == ENOENT) {
-    // No /proc: open the name itself without blocking and make sure it is still the same file.
-    in = ::openat(dirFd, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat now {};
-    if (in >= 0 && (::fstat(in, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)) {
-      ::close(in);
-      error = EAGAIN;
-      return -1;
-    }
-    if (in >= 0) ::fcntl(in, F_SETFL, 0);
+  const int in =
+      ::openat(dirFd, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) {
+    error = errno;
+    return -1;
   }
-  if (in < 0) error = errno;
+  struct stat now {};
+  if (::fstat(in, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev ||
+      !S_ISREG(now.st_mode)) {
+    ::close(in);
+    error = EAGAIN;
+    why = "読む間に別の項目に置き換えられました";
+    return -1;
+  }
+  st = now;
   return in;
 }
 
@@ -212,7 +209,7 @@ PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
   const UniqueFd in(OpenRegularFile(fromDir, source, st, error, why));
   if (!in.IsOpen()) return PlatformResult::Refused(error, why);
 
-  TemporaryFile out(toDir, target);
+  TemporaryFile out(toDir, target, st.st_mode & 0777, TemporaryFile::Naming::Unnamed);
   if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
   if (const int failed = CopyContents(in.Get(), out.Descriptor(), st.st_size, control)) {
     return PlatformResult::FromErrno(failed);
@@ -222,7 +219,7 @@ PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
   (void)::fchmod(out.Descriptor(), st.st_mode & 07777);
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   (void)::futimens(out.Descriptor(), times);
-  return out.CommitNoReplace();
+  return out.CommitNoReplace(control.made);
 }
 
 }  // namespace ostrel

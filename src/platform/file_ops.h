@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/folder_handle.h"
 
 namespace ostrel {
 
@@ -34,14 +35,16 @@ struct CopyControl {
   // Shared by the copies into one folder: set once the volume refuses to clone, so that the
   // rest do not ask again.
   bool* cloneRefused = nullptr;
+  // Set, when given, to the stamp of the copy made, read from the copy itself.
+  ItemStamp* made = nullptr;
 };
 
-// Copies the regular file source of fromDir to target in toDir. The source is opened only after
-// its own descriptor shows a regular file: a link (ELOOP), a FIFO, socket or device (EINVAL) or a
-// folder (EISDIR) is refused without ever being opened for reading, so no writer waiting on a
-// FIFO is released. The copy is written under a temporary name and takes the target's name only
-// when complete and only when nothing has that name (EEXIST otherwise), so a failure leaves
-// neither a partial file nor a damaged earlier one. Mode bits and the access and modification
+// Copies the regular file source of fromDir to target in toDir. A link (ELOOP), a FIFO, socket or
+// device (EINVAL) or a folder (EISDIR) is refused without ever being opened for reading, so no
+// writer waiting on a FIFO is released. The copy is written unnamed (or under a hidden temporary
+// name where the volume has no unnamed files) and takes the target's name only when complete and
+// only when nothing has that name (EEXIST otherwise), so a failure leaves neither a partial file
+// nor a damaged earlier one. Mode bits and the access and modification
 // times (to the nanosecond) are kept where the volume allows them.
 PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
                           const std::string& target, const CopyControl& control = {});

@@ -14,6 +14,34 @@ void UniqueFd::Reset() {
   fd_ = -1;
 }
 
+namespace {
+
+ItemStamp StampOf(const struct stat& st) {
+  ItemStamp stamp;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.mtimeSec = st.st_mtim.tv_sec;
+  stamp.mtimeNsec = st.st_mtim.tv_nsec;
+  stamp.ctimeSec = st.st_ctim.tv_sec;
+  stamp.ctimeNsec = st.st_ctim.tv_nsec;
+  stamp.known = true;
+  return stamp;
+}
+
+}  // namespace
+
+ItemStamp StampAt(int dirFd, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  return StampOf(st);
+}
+
+ItemStamp StampOfFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return {};
+  return StampOf(st);
+}
+
 FileIdentity IdentityOf(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return {};

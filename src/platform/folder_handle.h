@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,20 @@ struct FileIdentity {
     return known == other.known && device == other.device && inode == other.inode;
   }
 };
+
+// What an item was at one moment: enough to tell later whether it is still the same item,
+// untouched. ctime changes with every write, chmod or rename, and cannot be set back.
+struct ItemStamp {
+  ino_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeSec = 0, mtimeNsec = 0;
+  std::int64_t ctimeSec = 0, ctimeNsec = 0;
+  bool known = false;
+};
+
+// The stamp of name in the folder dirFd, without following a link; of an open file.
+ItemStamp StampAt(int dirFd, const std::string& name);
+ItemStamp StampOfFile(int fd);
 
 // The identity of the folder path names (following links, as listing it does); unknown when it
 // cannot be reached.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -21,15 +22,47 @@ std::string TemporarySiblingName(const std::string& target) {
   return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
 }
 
-TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode)
-    : dirFd_(dirFd), target_(std::move(target)), path_(TemporarySiblingName(target_)) {
+namespace {
+
+// How an unnamed file gets its name: through its own descriptor, which needs
+// CAP_DAC_READ_SEARCH, else through /proc; once /proc was needed, it is tried first.
+std::atomic<bool> linkThroughProc{false};
+
+int LinkUnnamed(int fd, int dirFd, const char* name) {
+  if (!linkThroughProc.load(std::memory_order_relaxed)) {
+    if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
+    // Without the privilege the kernel answers ENOENT, as for a missing folder.
+    if (errno != ENOENT) return errno;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), dirFd, name, AT_SYMLINK_FOLLOW) != 0) return errno;
+  linkThroughProc.store(true, std::memory_order_relaxed);
+  return 0;
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode, Naming naming)
+    : dirFd_(dirFd), target_(std::move(target)) {
+  if (naming == Naming::Unnamed) {
+    const auto slash = target_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+    fd_ = ::openat(dirFd_, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // A volume without unnamed files (FAT, NFS, older kernels) says so in one of these ways.
+    if (fd_ >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+      unnamed_ = fd_ >= 0;
+      if (fd_ < 0) error_ = errno;
+      return;
+    }
+  }
+  path_ = TemporarySiblingName(target_);
   fd_ = ::openat(dirFd_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd_ < 0) error_ = errno;
 }
 
 TemporaryFile::~TemporaryFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (error_ == 0 && !committed_) ::unlinkat(dirFd_, path_.c_str(), 0);
+  if (error_ == 0 && !committed_ && !unnamed_) ::unlinkat(dirFd_, path_.c_str(), 0);
 }
 
 template <class Rename>
@@ -52,8 +85,33 @@ PlatformResult TemporaryFile::Commit() {
   });
 }
 
-PlatformResult TemporaryFile::CommitNoReplace() {
-  return CommitWith([this] { return RenameNoReplaceAt(dirFd_, path_, dirFd_, target_); });
+PlatformResult TemporaryFile::CommitNoReplace(ItemStamp* made) {
+  if (!unnamed_) {
+    PlatformResult result =
+        CommitWith([this] { return RenameNoReplaceAt(dirFd_, path_, dirFd_, target_); });
+    if (result && made) *made = StampAt(dirFd_, target_);
+    return result;
+  }
+  if (fd_ < 0) return PlatformResult::FromErrno(error_ ? error_ : EBADF);
+  // Linking never replaces: EEXIST when the name is taken.
+  if (const int failed = LinkUnnamed(fd_, dirFd_, target_.c_str())) {
+    return PlatformResult::FromErrno(failed);
+  }
+  const ItemStamp stamp = StampOfFile(fd_);
+  if (made) *made = stamp;
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    // A delayed write error: the copy under the target's name is not sound, and goes, unless
+    // something else has taken that name meanwhile.
+    const int error = errno;
+    if (stamp.known && StampAt(dirFd_, target_).inode == stamp.inode) {
+      ::unlinkat(dirFd_, target_.c_str(), 0);
+    }
+    return PlatformResult::FromErrno(error);
+  }
+  committed_ = true;
+  return PlatformResult::Success();
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/error_codes.h"
+#include "platform/folder_handle.h"
 
 namespace ostrel {
 
@@ -16,9 +17,15 @@ std::string TemporarySiblingName(const std::string& target);
 // (or none) or the complete new one, never a cut one.
 class TemporaryFile {
 public:
+  // Unnamed: the file has no name at all until committed without replacing (O_TMPFILE, where the
+  // volume has it): nothing to rename, nothing left behind by a crash. Only CommitNoReplace
+  // may commit it.
+  enum class Naming { Hidden, Unnamed };
+
   // target is relative to dirFd (AT_FDCWD: the current directory, or an absolute path); mode is
   // the new file's mode before the umask.
-  TemporaryFile(int dirFd, std::string target, unsigned mode = 0600);
+  TemporaryFile(int dirFd, std::string target, unsigned mode = 0600,
+                Naming naming = Naming::Hidden);
   explicit TemporaryFile(std::string target, unsigned mode = 0600)
       : TemporaryFile(AT_FDCWD, std::move(target), mode) {}
   ~TemporaryFile();
@@ -33,8 +40,9 @@ public:
   // Closes the file (a delayed write error counts) and renames it over the target.
   PlatformResult Commit();
   // Closes the file and gives it the target's name only when nothing has that name: EEXIST
-  // otherwise, and the temporary file is gone either way.
-  PlatformResult CommitNoReplace();
+  // otherwise, and the temporary file is gone either way. made, when given, receives the stamp
+  // of the file as it now stands under the target's name.
+  PlatformResult CommitNoReplace(ItemStamp* made = nullptr);
 
 private:
   template <class Rename>
@@ -46,6 +54,7 @@ private:
   int fd_ = -1;
   int error_ = 0;
   bool committed_ = false;
+  bool unnamed_ = false;
 };
 
 }  // namespace ostrel

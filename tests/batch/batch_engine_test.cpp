@@ -266,7 +266,7 @@ TEST(BatchEngine, ProgressCountsEveryStepAndACancelStopsBetweenThem) {
     if (done.empty() || done.back() != progress.done) done.push_back(progress.done);
   };
   std::size_t finished = 0;
-  options.onStepFinished = [&](std::size_t, const BatchStep&) {
+  options.onStepFinished = [&](std::size_t, const BatchStep&, const ItemStamp&) {
     if (++finished == 2) cancel = true;
   };
   ExecuteBatch(batch, options);

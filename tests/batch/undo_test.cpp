@@ -54,7 +54,7 @@ BatchRequest Request(const std::string& folder, BatchOperation operation,
 CheckedBatch Journaled(JournalStore& store, BatchRequest request, ExecuteOptions options = {}) {
   CheckedBatch batch = CheckBatch(PlanBatch(std::move(request)));
   auto journal = store.Begin(batch);
-  journal->Attach(options, batch);
+  journal->Attach(options);
   ExecuteBatch(batch, options);
   journal->Finish();
   return batch;

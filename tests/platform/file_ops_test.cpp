@@ -33,28 +33,65 @@ UniqueFd Open(const std::string& path) {
   return fd;
 }
 
-TEST(CopyFile, KeepsContentsModeAndTimesAndNeverReplaces) {
-  TempDir dir;
-  dir.MakeFile("img001.jpg", std::string(300000, 'x') + "end");
-  dir.MakeFolder("temp");
-  dir.MakeFile("temp/img003.jpg", "older copy");
-  ASSERT_EQ(::chmod((dir / "img001.jpg").c_str(), 0640), 0);
-  const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "img001.jpg").c_str(), times, 0), 0);
-  const UniqueFd folder = Open(dir.Path());
-  const UniqueFd temp = Open(dir / "temp");
+// The copy's promises, in a folder of root's: its contents, mode and times are the source's
+// (where the volume keeps them: FAT has no modes and coarse times), it never replaces anything,
+// and nothing else is left behind.
+void ExpectSoundCopies(const std::string& root, bool volumeKeepsModes = true) {
+  const auto at = [&](const std::string& name) { return root + "/" + name; };
+  test::WriteFile(at("img001.jpg"), std::string(300000, 'x') + "end");
+  ASSERT_EQ(::mkdir(at("temp").c_str(), 0755), 0);
+  test::WriteFile(at("temp/img003.jpg"), "older copy");
+  if (volumeKeepsModes) {
+    ASSERT_EQ(::chmod(at("img001.jpg").c_str(), 0640), 0);
+    const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("img001.jpg").c_str(), times, 0), 0);
+  }
+  const UniqueFd folder = Open(root);
+  const UniqueFd temp = Open(at("temp"));
 
-  EXPECT_EQ(Reason(CopyFileAt(folder.Get(), "img001.jpg", temp.Get(), "img002.jpg")), "ok");
-  EXPECT_EQ(ReadFile(dir / "temp/img002.jpg"), ReadFile(dir / "img001.jpg"));
-  const auto copy = Stat(dir / "temp/img002.jpg");
-  EXPECT_EQ(copy.st_mode & 07777, 0640u);
-  EXPECT_EQ(copy.st_mtim.tv_sec, 1200000000);
-  EXPECT_EQ(copy.st_mtim.tv_nsec, 987654321);
+  ItemStamp made;
+  CopyControl control;
+  control.made = &made;
+  EXPECT_EQ(Reason(CopyFileAt(folder.Get(), "img001.jpg", temp.Get(), "img002.jpg", control)),
+            "ok");
+  EXPECT_EQ(ReadFile(at("temp/img002.jpg")), ReadFile(at("img001.jpg")));
+  const auto copy = Stat(at("temp/img002.jpg"));
+  if (volumeKeepsModes) {
+    EXPECT_EQ(copy.st_mode & 07777, 0640u);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1200000000);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, 987654321);
+  }
+  EXPECT_EQ(made.inode, copy.st_ino);
+  EXPECT_EQ(made.ctimeNsec, copy.st_ctim.tv_nsec);
 
   EXPECT_EQ(Reason(CopyFileAt(folder.Get(), "img001.jpg", temp.Get(), "img003.jpg")),
             "同じ名前の項目がすでにあります");
-  EXPECT_EQ(ReadFile(dir / "temp/img003.jpg"), "older copy");
-  EXPECT_EQ(ListFolder(dir / "temp"), "img002.jpg img003.jpg");  // no temporary left behind
+  EXPECT_EQ(ReadFile(at("temp/img003.jpg")), "older copy");
+  EXPECT_EQ(ListFolder(at("temp")), "img002.jpg img003.jpg");  // no temporary left behind
+}
+
+TEST(CopyFile, KeepsContentsModeAndTimesAndNeverReplaces) {
+  TempDir dir;
+  ExpectSoundCopies(dir.Path());
+}
+
+// Unprivileged, an unnamed copy gets its name another way; on FAT there are no unnamed files and
+// the copy goes under a hidden name first.
+TEST(CopyFile, KeepsItsPromisesUnprivilegedAndOnAFatVolume) {
+  test::ChildOptions nobody;
+  nobody.asNobody = true;
+  OSTREL_EXPECT_CHILD(nobody, [] {
+    TempDir dir;
+    ExpectSoundCopies(dir.Path());
+  });
+  TempDir dir;
+  dir.MakeFolder("fat");
+  test::ChildOptions mounting;
+  mounting.ownMountNamespace = true;
+  OSTREL_EXPECT_CHILD(mounting, [&] {
+    test::FatVolume volume(dir / "fat.img", dir / "fat");
+    ExpectSoundCopies(dir / "fat", false);
+  });
 }
 
 TEST(CopyFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
