@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "base/errors.h"
+#include "base/parallel.h"
 #include "platform/file_ops.h"
 
 namespace ostrel {
@@ -45,12 +47,35 @@ std::optional<BatchOperation> OperationFromWord(const std::string& word) {
   return std::nullopt;
 }
 
-std::string StampFields(const ItemStamp& stamp) {
-  if (!stamp.known) return "-";  // a step whose kind needs none: one byte, not six numbers
-  std::ostringstream out;
-  out << stamp.inode << ' ' << stamp.size << ' ' << stamp.mtimeSec << ' ' << stamp.mtimeNsec << ' '
-      << stamp.ctimeSec << ' ' << stamp.ctimeNsec;
-  return out.str();
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// The lines are made by appending to one text: a journal of a million steps is written in the
+// time its items take to stat.
+void AppendStamp(std::string& out, const ItemStamp& stamp) {
+  if (!stamp.known) {
+    out += '-';  // a step whose kind needs none: one byte, not six numbers
+    return;
+  }
+  for (const std::int64_t field :
+       {static_cast<std::int64_t>(stamp.inode), stamp.size, stamp.mtimeSec, stamp.mtimeNsec,
+        stamp.ctimeSec, stamp.ctimeNsec}) {
+    AppendNumber(out, field);
+    out += ' ';
+  }
+  out.pop_back();
+}
+
+void AppendMark(std::string& out, std::size_t index, const ItemStamp& stamp) {
+  out += "done ";
+  AppendNumber(out, index);
+  out += ' ';
+  AppendStamp(out, stamp);
+  out += '\n';
 }
 
 bool ReadStamp(std::istringstream& in, ItemStamp& stamp) {
@@ -129,21 +154,31 @@ std::string DefaultJournalFolder() {
   return "/tmp/ostrel-state-" + std::to_string(::getuid());
 }
 
-std::string EscapeField(const std::string& raw) {
-  if (raw.empty()) return "\\0";
-  std::string out;
-  out.reserve(raw.size());
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view raw) {
+  if (raw.empty()) {
+    out += "\\0";
+    return;
+  }
+  constexpr char kHex[] = "0123456789abcdef";
   for (const unsigned char c : raw) {
     if (c == '\\') {
       out += "\\\\";
     } else if (c <= ' ' || c == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
+      const char hex[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+      out.append(hex, sizeof hex);
     } else {
       out += static_cast<char>(c);
     }
   }
+}
+
+}  // namespace
+
+std::string EscapeField(const std::string& raw) {
+  std::string out;
+  AppendEscaped(out, raw);
   return out;
 }
 
@@ -200,19 +235,36 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
     if (written && (always || text.size() >= (1u << 20))) written = WriteAll(file.Get(), text);
     if (always || text.size() >= (1u << 20)) text.clear();
   };
-  std::size_t planned = 0;
-  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
-    const BatchStep& step = plan.steps[i];
-    if (step.status != StepStatus::ToDo) continue;
-    ++planned;
-    // A rename is undone by the identity of the item it renamed; a copy by what it made (its
-    // mark), or after a crash by its contents: its source needs no query here.
-    const ItemStamp before =
-        plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source);
-    text += "step " + std::to_string(i) + ' ' + EscapeField(step.source) + ' ' +
-            EscapeField(step.target) + ' ' + StampFields(before) + '\n';
+  // A rename is undone by the identity of the item it renamed, one stat per item: they are
+  // taken on every core, a block of steps at a time, each slice writing its own lines. A copy is
+  // undone by what it made (its mark), or after a crash by its contents: its source needs none.
+  std::size_t reach = 0;
+  while (reach < plan.steps.size() && plan.Reaches(reach)) ++reach;
+  constexpr std::size_t kBlock = std::size_t{1} << 15;
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < reach; from += kBlock) {
+    const std::size_t to = std::min(reach, from + kBlock);
+    lines.assign(kMaxSlices, {});
+    ForEachSlice(to - from, 4096, [&](std::size_t begin, std::size_t end, std::size_t slice) {
+      std::string& out = lines[slice];
+      for (std::size_t i = from + begin; i < from + end; ++i) {
+        const BatchStep& step = plan.steps[i];
+        if (step.status != StepStatus::ToDo) continue;
+        out += "step ";
+        AppendNumber(out, i);
+        out += ' ';
+        AppendEscaped(out, step.source);
+        out += ' ';
+        AppendEscaped(out, step.target);
+        out += ' ';
+        AppendStamp(out, plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source));
+        out += '\n';
+      }
+    });
+    for (const std::string& piece : lines) text += piece;
     flush(false);
   }
+  const std::size_t planned = toDo;
   text += "planned " + std::to_string(planned) + "\n";
   const std::size_t lastPiece = text.size();
   flush(true);
@@ -281,7 +333,9 @@ void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, const
   if (step.status != StepStatus::Done) return;
   // What a copy or folder made is recorded, to tell later whether it is still untouched; a renamed
   // item is told by the identity recorded before the batch.
-  Append("done " + std::to_string(index) + ' ' + StampFields(made) + '\n', false);
+  std::string line;
+  AppendMark(line, index, made);
+  Append(line, false);
 }
 
 void JournalWriter::Finish() { Append("finished\n", true); }

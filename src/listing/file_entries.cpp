@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <thread>
 
+#include "base/parallel.h"
 #include "platform/ascii.h"
 #include "platform/collation.h"
 #include "platform/directory.h"
@@ -81,22 +81,18 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
 void ComputeSortKeys(std::vector<FileEntry>& entries) {
   // ICU's keys are most of the cost of listing a large folder; they are independent, so every
   // core makes its share, each with a collator of its own.
-  constexpr std::size_t kWorthAThread = 20000;
-  const std::size_t count = entries.size();
-  const std::size_t parts =
-      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                             std::max<std::size_t>(1, count / kWorthAThread)});
-  const auto part = [&entries, count, parts](std::size_t p, const NameCollator& collator) {
-    for (std::size_t i = count * p / parts; i < count * (p + 1) / parts; ++i) {
-      entries[i].key = collator.SortKey(entries[i].text);
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t p = 1; p < parts; ++p) {
-    threads.emplace_back([&part, p] { part(p, NameCollator(NameCollator::Case::Ignore)); });
-  }
-  part(0, UserCollator(NameCollator::Case::Ignore));
-  for (auto& thread : threads) thread.join();
+  ForEachSlice(entries.size(), 4096,
+               [&entries](std::size_t begin, std::size_t end, std::size_t slice) {
+                 const auto fill = [&](const NameCollator& collator) {
+                   for (std::size_t i = begin; i < end; ++i)
+                     entries[i].key = collator.SortKey(entries[i].text);
+                 };
+                 if (slice == 0) {
+                   fill(UserCollator(NameCollator::Case::Ignore));
+                 } else {
+                   fill(NameCollator(NameCollator::Case::Ignore));
+                 }
+               });
 }
 
 void SortFileEntries(std::vector<FileEntry>& entries) {
