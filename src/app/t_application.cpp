@@ -13,18 +13,4 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 TApplication::~TApplication() { SetErrorReporter({}); }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
-  // The last line of defence: handlers guard themselves, but an error must never end the program.
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const Exception& error) {
-    ReportError(error);
-    return true;
-  } catch (const std::exception& error) {
-    // Not one of ours (a library's): still the user's to read, never the end of the program.
-    ReportError(Exception(error.what()));
-    return true;
-  }
-}
-
 }  // namespace ostrel

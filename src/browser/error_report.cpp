@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <utility>
-#include <vector>
 
 namespace ostrel {
 
@@ -23,33 +22,6 @@ void ReportError(const Exception& error) {
 
 ErrorReporter SetErrorReporter(ErrorReporter reporter) {
   return std::exchange(Reporter(), std::move(reporter));
-}
-
-namespace {
-// One slot per RaiseThrough in progress; nested notifications each get their own.
-std::vector<std::exception_ptr>& ParkingSlots() {
-  static std::vector<std::exception_ptr> slots;
-  return slots;
-}
-}  // namespace
-
-namespace detail {
-bool ParkError(std::exception_ptr error) {
-  auto& slots = ParkingSlots();
-  if (slots.empty()) return false;
-  if (!slots.back()) slots.back() = std::move(error);  // the first error ends the handler chain
-  return true;
-}
-}  // namespace detail
-
-void RaiseThrough(const std::function<void()>& fireNotification) {
-  struct Slot {
-    Slot() { ParkingSlots().emplace_back(); }
-    ~Slot() { ParkingSlots().pop_back(); }
-    std::exception_ptr Take() { return std::exchange(ParkingSlots().back(), nullptr); }
-  } slot;
-  fireNotification();
-  if (std::exception_ptr parked = slot.Take()) std::rethrow_exception(parked);
 }
 
 }  // namespace ostrel

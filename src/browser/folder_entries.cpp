@@ -8,7 +8,8 @@
 
 namespace ostrel {
 
-std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, int& current) {
+std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const NameCollator& collator,
+                                            int& current) {
   std::vector<FolderEntry> entries;
   if (folder == "/" || folder.empty()) {
     entries.push_back({"/", Glyph::CurrentFolder});
@@ -31,7 +32,6 @@ std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, int& curr
     std::string name;
   };
   std::vector<Keyed> names;
-  const NameCollator& collator = UserCollator(NameCollator::Case::Ignore);
   for (auto& item : found) {
     if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") continue;
     names.push_back({collator.SortKey(item.name), std::move(item.name)});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "browser/glyphs.h"
+#include "platform/collation.h"
 
 namespace ostrel {
 
@@ -15,9 +16,10 @@ struct FolderEntry {
 };
 
 // The entries for folder (absolute): "/", each ancestor, the folder itself, then its visible
-// sub-folders sorted without letter case, numbers by value. Sub-folders that cannot be read leave
+// sub-folders sorted by collator. Sub-folders that cannot be read leave
 // the path entries alone. current is set to the index of the folder's own entry.
-std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, int& current);
+std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const NameCollator& collator,
+                                            int& current);
 
 // The absolute path entry index stands for; empty past the end.
 std::string FolderItemPath(const std::vector<FolderEntry>& entries, const std::string& folder,

@@ -23,16 +23,4 @@ private:
   bool shown_ = false;
 };
 
-// Counts one more for the length of a scope: "are we inside X?" that survives an error.
-class ScopedCount {
-public:
-  explicit ScopedCount(int& count) : count_(count) { ++count_; }
-  ~ScopedCount() { --count_; }
-  ScopedCount(const ScopedCount&) = delete;
-  ScopedCount& operator=(const ScopedCount&) = delete;
-
-private:
-  int& count_;
-};
-
 }  // namespace ostrel

@@ -1,7 +1,5 @@
 #include "browser/t_directory_list_box.h"
 
-#include "browser/error_report.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,8 +50,8 @@ void FolderListModel::Replace(std::vector<FolderEntry> entries, std::string fold
 
 // ---- TDirectoryListBox ----
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListView(parent), delegate_(new GlyphListDelegate(this)) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent, Services services)
+    : QListView(parent), services_(std::move(services)), delegate_(new GlyphListDelegate(this)) {
   setModel(&model_);
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
@@ -66,7 +64,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 }
 
 std::string TDirectoryListBox::DriveLetter() const {
-  return SystemDrives().DriveOf(currentFolder_);
+  return services_.drives->DriveOf(currentFolder_);
 }
 
 bool TDirectoryListBox::SameFolderText(const std::string& a, const std::string& b) const {
@@ -92,13 +90,13 @@ void TDirectoryListBox::ChangeFolder(const std::string& text) {
 void TDirectoryListBox::SetDriveLetter(const std::string& drive) {
   // No drive (a folder outside every known volume): stay where we are.
   if (drive.empty() || drive == DriveLetter()) return;
-  ChangeFolder(SystemDrives().RememberedFolder(drive));
+  ChangeFolder(services_.drives->RememberedFolder(drive));
 }
 
 void TDirectoryListBox::SwitchDrive(const std::string& drive) {
   if (drive == DriveLetter()) return;
   if (!drive.empty()) {
-    ChangeCurrentDir(SystemDrives().RememberedFolder(drive));
+    ChangeCurrentDir(services_.drives->RememberedFolder(drive));
     currentFolder_ = ReadCurrentDir();
   }
   if (!changing_) {
@@ -121,17 +119,16 @@ void TDirectoryListBox::Refresh() {
 }
 
 void TDirectoryListBox::FillFolderList() {
-  const unsigned flags = SystemDrives().CaseFlagsOf(currentFolder_);
+  const unsigned flags = services_.drives->CaseFlagsOf(currentFolder_);
   preserveCase_ = (flags & (kCaseSensitiveSearch | kCasePreservedNames)) != 0;
   caseSensitive_ = (flags & kCaseSensitiveSearch) != 0;
   int current = 0;
-  model_.Replace(BuildFolderEntries(currentFolder_, current), currentFolder_, !preserveCase_);
+  model_.Replace(BuildFolderEntries(currentFolder_, *services_.collator, current), currentFolder_,
+                 !preserveCase_);
   SetItemIndex(current);
 }
 
-void TDirectoryListBox::NotifyChange() {
-  RaiseThrough([this] { emit OnChange(); });
-}
+void TDirectoryListBox::NotifyChange() { OnChange(); }
 
 std::string TDirectoryListBox::ItemPath(int index) const {
   if (index < 0) throw EStringListError(ListIndexMessage(index));
@@ -192,13 +189,13 @@ void TDirectoryListBox::changeEvent(QEvent* event) {
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
-    GuardEvent([this] { OpenSelected(); });
+    services_.Guard([this] { OpenSelected(); });
   }
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    GuardEvent([this] { OpenSelected(); });
+    services_.Guard([this] { OpenSelected(); });
     return;
   }
   QListView::keyPressEvent(event);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "browser/folder_entries.h"
+#include "browser/notification.h"
+#include "browser/services.h"
 
 namespace ostrel {
 
@@ -34,7 +36,10 @@ private:
 class TDirectoryListBox : public QListView {
   Q_OBJECT
 public:
-  explicit TDirectoryListBox(QWidget* parent = nullptr);
+  explicit TDirectoryListBox(QWidget* parent = nullptr, Services services = {});
+
+  // After every successful change of folder and every Refresh.
+  Notification OnChange;
 
   void ChangeFolder(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -58,10 +63,6 @@ public:
   int ItemHeight() const;
   void SetItemHeight(int height);
 
-signals:
-  // After every successful change of folder and every Refresh.
-  void OnChange();
-
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -75,6 +76,7 @@ private:
   void NotifyChange();
   void ResetItemHeight();
 
+  Services services_;
   FolderListModel model_;
   GlyphListDelegate* delegate_;
   std::string currentFolder_;

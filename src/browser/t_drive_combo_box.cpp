@@ -7,7 +7,6 @@
 #include <QStylePainter>
 #include <algorithm>
 
-#include "browser/error_report.h"
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
 #include "browser/path_helpers.h"
@@ -34,19 +33,16 @@ std::array<QPixmap, 5> LoadGlyphs() {
 
 }  // namespace
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : TDriveComboBox(nullptr, parent) {}
-
-TDriveComboBox::TDriveComboBox(std::shared_ptr<const VolumeSource> volumes, QWidget* parent)
+TDriveComboBox::TDriveComboBox(QWidget* parent, Services services)
     : QComboBox(parent),
-      ownDrives_(volumes ? std::make_unique<Drives>(std::move(volumes)) : nullptr),
-      drives_(ownDrives_ ? ownDrives_.get() : &SystemDrives()),
+      services_(std::move(services)),
       delegate_(new GlyphListDelegate(this)),
       glyphs_(LoadGlyphs()) {
   setEditable(false);
   setItemDelegate(delegate_);
   connect(this, &QComboBox::activated, this, &TDriveComboBox::Picked);
-  drives_->Reload();
-  driveLetter_ = drives_->DriveOf(ReadCurrentDir());
+  services_.drives->Reload();
+  driveLetter_ = services_.drives->DriveOf(ReadCurrentDir());
   ResetItemHeight();
 }
 
@@ -59,7 +55,7 @@ void TDriveComboBox::SetDriveLetter(const std::string& drive) {
   } else if (const int entry = EntryOfDrive(drive); entry >= 0) {
     setCurrentIndex(entry);
   }
-  RaiseThrough([this] { emit OnChange(); });
+  OnChange();
 }
 
 void TDriveComboBox::FillDriveList() {
@@ -96,8 +92,8 @@ void TDriveComboBox::EnsureRealised() {
 void TDriveComboBox::Fill() {
   clear();
   // Mounts come and go; the list shows them as they are when it is built.
-  drives_->Reload();
-  for (const Volume& volume : drives_->List()) {
+  services_.drives->Reload();
+  for (const Volume& volume : services_.drives->List()) {
     const QPixmap& glyph = GlyphOf(volume.kind);
     addItem(EntryText(volume));
     const int entry = count() - 1;
@@ -137,9 +133,9 @@ int TDriveComboBox::EntryOfDrive(const std::string& drive) const {
 }
 
 void TDriveComboBox::Picked(int index) {
-  GuardEvent([&] {
+  services_.Guard([&] {
     SetDriveLetter(DriveOfEntry(index));
-    RaiseThrough([this] { emit OnChange(); });
+    OnChange();
   });
 }
 
@@ -149,7 +145,7 @@ void TDriveComboBox::ResetItemHeight() {
 }
 
 void TDriveComboBox::showEvent(QShowEvent* event) {
-  GuardEvent([this] { EnsureRealised(); });
+  services_.Guard([this] { EnsureRealised(); });
   QComboBox::showEvent(event);
 }
 
@@ -158,7 +154,7 @@ void TDriveComboBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     ResetItemHeight();
     // A new font builds the list anew, as realising it did.
-    if (realised_) GuardEvent([this] { Realise(); });
+    if (realised_) services_.Guard([this] { Realise(); });
   }
 }
 

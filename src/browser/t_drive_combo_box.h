@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QPixmap>
 #include <array>
-#include <memory>
 #include <string>
 
-#include "platform/volumes.h"
+#include "browser/notification.h"
+#include "browser/services.h"
 
 namespace ostrel {
 
@@ -24,10 +24,10 @@ class TDriveComboBox : public QComboBox {
   Q_OBJECT
 
 public:
-  // Over the process's drives.
-  explicit TDriveComboBox(QWidget* parent = nullptr);
-  // Over drives of its own, read from volumes.
-  explicit TDriveComboBox(std::shared_ptr<const VolumeSource> volumes, QWidget* parent = nullptr);
+  explicit TDriveComboBox(QWidget* parent = nullptr, Services services = {});
+
+  // At realisation, after every SetDriveLetter that is not skipped, and once more after a pick.
+  Notification OnChange;
 
   const std::string& DriveLetter() const { return driveLetter_; }
   // Selects the entry of drive and fires OnChange; nothing at all when that drive is already the
@@ -45,10 +45,6 @@ public:
   // Our drawing of each kind, 16 x 11, its bottom-left colour transparent.
   const QPixmap& GlyphOf(DriveKind kind) const;
 
-signals:
-  // At realisation, after every SetDriveLetter that is not skipped, and once more after a pick.
-  void OnChange();
-
 protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -64,8 +60,7 @@ private:
   int EntryOfDrive(const std::string& drive) const;
   void Picked(int index);
 
-  std::unique_ptr<Drives> ownDrives_;
-  Drives* drives_;
+  Services services_;
   GlyphListDelegate* delegate_;
   std::array<QPixmap, 5> glyphs_;
   std::string driveLetter_;

@@ -1,12 +1,11 @@
 #include "browser/t_file_list_box.h"
 
-#include "browser/error_report.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <iterator>
 
@@ -149,8 +148,11 @@ void TFileListItems::Delete(int i) {
 
 // ---- TFileListBox ----
 
-TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), delegate_(new GlyphListDelegate(this)), items_(*this) {
+TFileListBox::TFileListBox(QWidget* parent, Services services)
+    : QListView(parent),
+      services_(std::move(services)),
+      delegate_(new GlyphListDelegate(this)),
+      items_(*this) {
   currentFolder_ = ReadCurrentDir();
   setModel(&model_);
   setItemDelegate(delegate_);
@@ -162,10 +164,10 @@ TFileListBox::TFileListBox(QWidget* parent)
   ApplySelectionMode();
   ResetItemHeight();
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (userInput_ > 0) userChangedSelection_ = true;
+    if (userInput_) userChangedSelection_ = true;
   });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-    if (userInput_ > 0) userChangedSelection_ = true;
+    if (userInput_) userChangedSelection_ = true;
   });
 }
 
@@ -182,11 +184,11 @@ void TFileListBox::Realise() {
 void TFileListBox::showEvent(QShowEvent* event) {
   QListView::showEvent(event);
   // The folder may have gone since it was listed: say so, and show the list as it was.
-  GuardEvent([this] { Realise(); });
+  services_.Guard([this] { Realise(); });
 }
 
 bool TFileListBox::CaseSensitiveVolume() const {
-  return (SystemDrives().CaseFlagsOf(currentFolder_) & kCaseSensitiveSearch) != 0;
+  return (services_.drives->CaseFlagsOf(currentFolder_) & kCaseSensitiveSearch) != 0;
 }
 
 void TFileListBox::ReloadFiles() {
@@ -235,8 +237,8 @@ void TFileListBox::ApplyPath(const std::string& text) {
 
 void TFileListBox::SetDriveLetter(const std::string& drive) {
   // With no drive (a folder outside every known volume) the list stays where it is.
-  if (drive.empty() || drive == SystemDrives().DriveOf(currentFolder_)) return;
-  ApplyPath(SystemDrives().RememberedFolder(drive));
+  if (drive.empty() || drive == services_.drives->DriveOf(currentFolder_)) return;
+  ApplyPath(services_.drives->RememberedFolder(drive));
 }
 
 std::string TFileListBox::SelectedName() {
@@ -346,21 +348,21 @@ void TFileListBox::SetItemIndex(int i) {
 
 void TFileListBox::NotifyChange() {
   lastSelection_ = ItemIndex();
-  RaiseThrough([this] { emit OnChange(); });
+  OnChange();
 }
 
 void TFileListBox::AsUserInput(const std::function<void()>& handler) {
   // Qt called us: an error of ours (the folder gone, a handler's own) ends here in the error box.
-  GuardEvent([&] {
+  services_.Guard([&] {
     Realise();
-    const ScopedCount counting(userInput_);
+    const QScopedValueRollback counting(userInput_, true);
     userChangedSelection_ = false;
     handler();
   });
   if (!userChangedSelection_) return;
   userChangedSelection_ = false;
-  GuardEvent([this] {
-    RaiseThrough([this] { emit OnClick(); });
+  services_.Guard([this] {
+    OnClick();
     if (ItemIndex() != lastSelection_) NotifyChange();
   });
 }

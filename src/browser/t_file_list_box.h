@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/notification.h"
+#include "browser/services.h"
 #include "listing/file_entries.h"
 
 namespace ostrel {
@@ -69,8 +71,13 @@ private:
 class TFileListBox : public QListView {
   Q_OBJECT
 public:
-  explicit TFileListBox(QWidget* parent = nullptr);
+  explicit TFileListBox(QWidget* parent = nullptr, Services services = {});
   ~TFileListBox() override;
+
+  // After every completed reading, SelectName, and a user's click that moved the item index.
+  Notification OnChange;
+  // After every selection change the user makes with mouse or keyboard.
+  Notification OnClick;
 
   void ApplyPath(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -107,12 +114,6 @@ public:
   // Creates the list's content now, as its first display does; reads the folder.
   void Realise();
 
-signals:
-  // After every completed reading, SelectName, and a user's click that moved the item index.
-  void OnChange();
-  // After every selection change the user makes with mouse or keyboard.
-  void OnClick();
-
 protected:
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -130,6 +131,7 @@ private:
   // Runs a handler of a user's input and reports the selection changes it made.
   void AsUserInput(const std::function<void()>& handler);
 
+  Services services_;
   FileListModel model_;
   GlyphListDelegate* delegate_;
   TFileListItems items_;
@@ -141,7 +143,7 @@ private:
   bool extendedSelect_ = true;
   bool realised_ = false;
   int lastSelection_ = -1;
-  int userInput_ = 0;
+  bool userInput_ = false;
   bool userChangedSelection_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -19,9 +21,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "browser/beep.h"
-#include "browser/error_report.h"
-#include "browser/scoped.h"
 #include "browser/transparent_pixmap.h"
 #include "rules/int_text.h"
 
@@ -64,7 +63,8 @@ bool MatchesAny(const QKeyEvent* event, std::initializer_list<QKeySequence::Stan
 
 // ---------------------------------------------------------------------------------------------
 
-TTimerSpeedButton::TTimerSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+TTimerSpeedButton::TTimerSpeedButton(QWidget* parent, Services services)
+    : QAbstractButton(parent), services_(std::move(services)) {
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -78,9 +78,7 @@ void TTimerSpeedButton::SetGlyph(const QPixmap& glyph) {
   update();
 }
 
-void TTimerSpeedButton::Click() {
-  RaiseThrough([this] { emit clicked(false); });
-}
+void TTimerSpeedButton::Click() { OnClick(); }
 
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -107,7 +105,7 @@ void TTimerSpeedButton::paintEvent(QPaintEvent*) {
 
 void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  GuardEvent([&] {
+  services_.Guard([&] {
     held_ = true;
     leftHeld_ = event->button() == Qt::LeftButton;
     if (leftHeld_) {
@@ -137,20 +135,19 @@ void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
   if (!held_) return;
   const bool clicks = leftHeld_ && rect().contains(event->position().toPoint());
   EndHold();
-  if (clicks) GuardEvent([&] { Click(); });
+  if (clicks) services_.Guard([&] { Click(); });
 }
 
 void TTimerSpeedButton::Tick() {
   timer_->setInterval(kRepeatInterval);
   if (!held_ || !isDown()) return;
-  try {
+  services_.Guard([this] {
+    // The hold ends with an error before it is shown: the error box takes the mouse, and a
+    // release that still reaches us must not step once more.
+    auto endHold = qScopeGuard([this] { EndHold(); });
     Click();
-  } catch (const Exception& error) {
-    // The hold ends with the error: the error box takes the mouse, and a release that still
-    // reaches us must not step once more.
-    EndHold();
-    ReportError(error);
-  }
+    endHold.dismiss();
+  });
 }
 
 void TTimerSpeedButton::EndHold() {
@@ -176,10 +173,11 @@ void TTimerSpeedButton::changeEvent(QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-TSpinButton::TSpinButton(QWidget* parent)
+TSpinButton::TSpinButton(QWidget* parent, Services services)
     : QWidget(parent),
-      up_(new TTimerSpeedButton(this)),
-      down_(new TTimerSpeedButton(this)),
+      services_(std::move(services)),
+      up_(new TTimerSpeedButton(this, services_)),
+      down_(new TTimerSpeedButton(this, services_)),
       focused_(up_) {
   setFocusPolicy(Qt::TabFocus);
   for (TTimerSpeedButton* button : {up_, down_}) {
@@ -187,10 +185,8 @@ TSpinButton::TSpinButton(QWidget* parent)
     connect(button, &QAbstractButton::pressed, this, [this, button] { ButtonPressed(button); });
   }
   // A step's error travels back to the click that made it, which stops its repeat timer.
-  connect(up_, &QAbstractButton::clicked, this,
-          Passing([this] { RaiseThrough([this] { emit OnUpClick(); }); }));
-  connect(down_, &QAbstractButton::clicked, this,
-          Passing([this] { RaiseThrough([this] { emit OnDownClick(); }); }));
+  up_->OnClick.Add([this] { OnUpClick(); });
+  down_->OnClick.Add([this] { OnDownClick(); });
   SetUpGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spinup.xpm")));
   SetDownGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spindown.xpm")));
   resize(kButtonWidth, kButtonCreationHeight);
@@ -226,13 +222,13 @@ void TSpinButton::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Up:
       SetFocusedButton(up_);
-      GuardEvent([&] { up_->Click(); });
+      services_.Guard([&] { up_->Click(); });
       break;
     case Qt::Key_Down:
       SetFocusedButton(down_);
-      GuardEvent([&] { down_->Click(); });
+      services_.Guard([&] { down_->Click(); });
       break;
-    case Qt::Key_Space: GuardEvent([&] { focused_->Click(); }); break;
+    case Qt::Key_Space: services_.Guard([&] { focused_->Click(); }); break;
     default: QWidget::keyPressEvent(event);
   }
 }
@@ -249,10 +245,11 @@ void TSpinButton::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-TSpinEdit::TSpinEdit(QWidget* parent)
+TSpinEdit::TSpinEdit(QWidget* parent, Services services)
     : QLineEdit(parent),
+      services_(std::move(services)),
       decimalSeparator_(SystemDecimalSeparator()),
-      button_(new TSpinButton(this)) {
+      button_(new TSpinButton(this, services_)) {
   QLineEdit::setText(QStringLiteral("0"));
   notifiedText_ = text();
   // Only now: the text set while the field is made is no change anyone hears of.
@@ -262,8 +259,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setAcceptDrops(false);
   button_->setFocusPolicy(Qt::NoFocus);
   button_->SetFocusControl(this);
-  connect(button_, &TSpinButton::OnUpClick, this, Passing([this] { StepUp(); }));
-  connect(button_, &TSpinButton::OnDownClick, this, Passing([this] { StepDown(); }));
+  button_->OnUpClick.Add([this] { StepUp(); });
+  button_->OnDownClick.Add([this] { StepDown(); });
 }
 
 int TSpinEdit::Value() const { return ParseIntText(text().toStdString()).value_or(minValue_); }
@@ -281,7 +278,7 @@ int TSpinEdit::ClampToRange(int value) const {
 
 void TSpinEdit::StepUp() {
   if (isReadOnly()) {
-    Beep();
+    services_.beep();
     return;
   }
   SetValue(WrappingAdd(Value(), increment_));
@@ -289,7 +286,7 @@ void TSpinEdit::StepUp() {
 
 void TSpinEdit::StepDown() {
   if (isReadOnly()) {
-    Beep();
+    services_.beep();
     return;
   }
   SetValue(WrappingSubtract(Value(), increment_));
@@ -310,7 +307,7 @@ bool TSpinEdit::CharAllowed(QChar c) const {
 
 void TSpinEdit::setText(const QString& text) {
   {
-    ScopedCount quiet(quiet_);
+    const QScopedValueRollback quiet(quiet_, true);
     QLineEdit::setText(text);
   }
   NotifyIfChanged();
@@ -319,19 +316,19 @@ void TSpinEdit::setText(const QString& text) {
 void TSpinEdit::NotifyIfChanged() {
   if (text() == notifiedText_) return;
   notifiedText_ = text();
-  RaiseThrough([this] { emit OnChange(); });
+  OnChange();
 }
 
 // Edits that reach QLineEdit by a way none of our handlers wraps (its context-menu slots, a caller
 // using it as a plain QLineEdit): notify as well, but from inside Qt, so errors are reported here.
 void TSpinEdit::TextChangedElsewhere() {
-  if (quiet_ == 0) GuardEvent([this] { NotifyIfChanged(); });
+  if (!quiet_) services_.Guard([this] { NotifyIfChanged(); });
 }
 
 void TSpinEdit::UserEdit(const std::function<void()>& edit) {
-  GuardEvent([&] {
+  services_.Guard([&] {
     {
-      ScopedCount quiet(quiet_);
+      const QScopedValueRollback quiet(quiet_, true);
       edit();
     }
     NotifyIfChanged();
@@ -350,7 +347,7 @@ void TSpinEdit::Type(const QString& typed) {
     if (CharAllowed(c)) {
       allowed += c;
     } else {
-      Beep();
+      services_.beep();
     }
   }
   if (allowed.isEmpty() || isReadOnly() || Room() < allowed.size()) return;
@@ -381,7 +378,7 @@ void TSpinEdit::HandleKey(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      Beep();  // a carriage return, never allowed
+      services_.beep();  // a carriage return, never allowed
       return;
     default: break;
   }
@@ -400,7 +397,7 @@ void TSpinEdit::HandleKey(QKeyEvent* event) {
     if (editorEnabled_) {
       QLineEdit::keyPressEvent(event);
     } else {
-      Beep();
+      services_.beep();
     }
     return;
   }
@@ -411,7 +408,7 @@ void TSpinEdit::HandleKey(QKeyEvent* event) {
   const QString text = event->text();
   if (text.size() == 1 && text.at(0).unicode() < 0x20 &&
       !CharAllowed(static_cast<char>(text.at(0).unicode()))) {
-    Beep();
+    services_.beep();
     return;
   }
   QLineEdit::keyPressEvent(event);
@@ -443,7 +440,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
   if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
     return;
   }
-  GuardEvent([this] { ClampOnExit(); });
+  services_.Guard([this] { ClampOnExit(); });
 }
 
 void TSpinEdit::ClampOnExit() {

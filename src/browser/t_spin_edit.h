@@ -6,6 +6,9 @@
 #include <QString>
 #include <functional>
 
+#include "browser/notification.h"
+#include "browser/services.h"
+
 class QTimer;
 
 namespace ostrel {
@@ -21,7 +24,9 @@ public:
   static constexpr int kFirstDelay = 400;
   static constexpr int kRepeatInterval = 100;
 
-  explicit TTimerSpeedButton(QWidget* parent = nullptr);
+  explicit TTimerSpeedButton(QWidget* parent = nullptr, Services services = {});
+
+  Notification OnClick;
 
   bool RepeatAllowed() const { return repeatAllowed_; }
   void SetRepeatAllowed(bool allowed) { repeatAllowed_ = allowed; }
@@ -33,7 +38,7 @@ public:
   // Null until the first press; kept from then on and enabled only while a button is held.
   QTimer* RepeatTimer() const { return timer_; }
 
-  // One click: emits clicked(). An error raised by a handler passes to the caller.
+  // One click: notifies OnClick. An error raised by a handler passes to the caller.
   void Click();
 
 protected:
@@ -48,6 +53,7 @@ private:
   void Tick();
   void EndHold();
 
+  Services services_;
   QPixmap glyph_;
   QTimer* timer_ = nullptr;
   bool repeatAllowed_ = false;
@@ -61,7 +67,10 @@ class TSpinButton : public QWidget {
   Q_OBJECT
 
 public:
-  explicit TSpinButton(QWidget* parent = nullptr);
+  explicit TSpinButton(QWidget* parent = nullptr, Services services = {});
+
+  Notification OnUpClick;
+  Notification OnDownClick;
 
   TTimerSpeedButton* UpButton() const { return up_; }
   TTimerSpeedButton* DownButton() const { return down_; }
@@ -77,10 +86,6 @@ public:
   const QPixmap& DownGlyph() const { return down_->Glyph(); }
   void SetDownGlyph(const QPixmap& glyph) { down_->SetGlyph(glyph); }
 
-signals:
-  void OnUpClick();
-  void OnDownClick();
-
 protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -91,6 +96,7 @@ private:
   void ButtonPressed(TTimerSpeedButton* button);
   void SetFocusedButton(TTimerSpeedButton* button);
 
+  Services services_;
   TTimerSpeedButton* up_;
   TTimerSpeedButton* down_;
   TTimerSpeedButton* focused_;
@@ -103,7 +109,10 @@ class TSpinEdit : public QLineEdit {
   Q_OBJECT
 
 public:
-  explicit TSpinEdit(QWidget* parent = nullptr);
+  explicit TSpinEdit(QWidget* parent = nullptr, Services services = {});
+
+  // Once after every change of the text, whatever made it; never for a text that stays the same.
+  Notification OnChange;
 
   int MinValue() const { return minValue_; }
   void SetMinValue(int value) { minValue_ = value; }
@@ -146,10 +155,6 @@ public:
   // The height below which a resize only grows the field back.
   int MinimumFieldHeight() const;
 
-signals:
-  // Once after every change of the text, whatever made it; never for a text that stays the same.
-  void OnChange();
-
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -172,6 +177,7 @@ private:
   void ClampOnExit();
   void LayOut();
 
+  Services services_;
   int minValue_ = 0;
   int maxValue_ = 0;
   int increment_ = 1;
@@ -180,7 +186,7 @@ private:
   int maxLength_ = 0;
   QChar decimalSeparator_;
   QString notifiedText_;
-  int quiet_ = 0;  // > 0 while our own code changes the text and notifies by itself
+  bool quiet_ = false;  // while our own code changes the text and notifies by itself
   TSpinButton* button_;
 };
 

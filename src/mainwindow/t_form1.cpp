@@ -21,7 +21,6 @@
 #include "batch/batches.h"
 #include "batch/journal.h"
 #include "batch/undo.h"
-#include "browser/error_report.h"
 #include "browser/scoped.h"
 #include "browser/t_directory_list_box.h"
 #include "browser/t_drive_combo_box.h"
@@ -73,8 +72,9 @@ TLabel* MakeLabel(QWidget* parent, const char* caption, QRect bounds) {
 
 // Limits and length first, then the value: the change handler is not attached yet, so building
 // the window runs no handler.
-TSpinEdit* MakeSpinEdit(QWidget* parent, QRect bounds, int min, int max, int maxLength, int value) {
-  auto* field = new TSpinEdit(parent);
+TSpinEdit* MakeSpinEdit(QWidget* parent, const Services& services, QRect bounds, int min, int max,
+                        int maxLength, int value) {
+  auto* field = new TSpinEdit(parent, services);
   field->setGeometry(bounds);
   field->SetMinValue(min);
   field->SetMaxValue(max);
@@ -94,13 +94,6 @@ TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   return label;
-}
-
-// Runs a handler for Qt: our errors end the handler and go to the error box, or, when the handler
-// was reached from a notification our own code fired, on to that code.
-template <class Handler>
-auto Guarded(TForm1* form, Handler handler) {
-  return Passing([form, handler] { (form->*handler)(); });
 }
 
 }  // namespace
@@ -199,7 +192,7 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
   batch_ = new BackgroundBatch(this);
   WireHandlers();
   // An error of the creation handler is shown at once, and the window is built all the same.
-  GuardEvent([this] { FormCreate(); });
+  environment_.services.Guard([this] { FormCreate(); });
   UpdateUndo();
 }
 
@@ -226,10 +219,10 @@ void TForm1::BuildControls() {
   Client = new QWidget(this);
   setCentralWidget(Client);
 
-  DriveComboBox1 = new TDriveComboBox(Client);
+  DriveComboBox1 = new TDriveComboBox(Client, environment_.services);
   DriveComboBox1->setGeometry(8, 8, 177, 18);
 
-  DirectoryListBox1 = new TDirectoryListBox(Client);
+  DirectoryListBox1 = new TDirectoryListBox(Client, environment_.services);
   DirectoryListBox1->setGeometry(8, 32, 177, 153);
   DirectoryListBox1->SetItemHeight(16);
 
@@ -238,7 +231,7 @@ void TForm1::BuildControls() {
   ComboBox1->addItems({QStringLiteral("File"), QStringLiteral("Folder")});
   ComboBox1->setCurrentIndex(-1);
 
-  FileListBox1 = new TFileListBox(Client);
+  FileListBox1 = new TFileListBox(Client, environment_.services);
   FileListBox1->setGeometry(192, 32, 177, 153);
   FileListBox1->SetMultiSelect(true);
   FileListBox1->SetShowGlyphs(true);
@@ -253,9 +246,9 @@ void TForm1::BuildControls() {
   PageControl1->setCurrentIndex(0);
 
   Label3 = MakeBadge(TabSheet1, "位置", QRect(16, 14, 73, 19), Qt::black, Shape1);
-  SpinEdit2 = MakeSpinEdit(TabSheet1, QRect(96, 13, 81, 21), 1, 20, 2, 1);
+  SpinEdit2 = MakeSpinEdit(TabSheet1, environment_.services, QRect(96, 13, 81, 21), 1, 20, 2, 1);
   Label4 = MakeBadge(TabSheet1, "増減", QRect(184, 14, 73, 19), Qt::black, Shape2);
-  SpinEdit1 = MakeSpinEdit(TabSheet1, QRect(264, 12, 81, 21), 0, 0, 0, 0);
+  SpinEdit1 = MakeSpinEdit(TabSheet1, environment_.services, QRect(264, 12, 81, 21), 0, 0, 0, 0);
 
   Label11 = MakeBadge(TabSheet2, "種類", QRect(16, 14, 73, 19), Qt::black, Shape4);
   ComboBox2 = new QComboBox(TabSheet2);
@@ -301,25 +294,27 @@ void TForm1::BuildControls() {
   FileListBox1->setFocus();
 }
 
+std::function<void()> TForm1::Guarded(void (TForm1::*handler)()) {
+  return [this, handler] { environment_.services.Guard([this, handler] { (this->*handler)(); }); };
+}
+
 void TForm1::WireHandlers() {
-  connect(DriveComboBox1, &TDriveComboBox::OnChange, this,
-          Guarded(this, &TForm1::DriveComboBox1Change));
-  connect(DirectoryListBox1, &TDirectoryListBox::OnChange, this,
-          Guarded(this, &TForm1::DirectoryListBox1Change));
+  // The controls' own notifications: an error goes back to whatever made the control notify.
+  DriveComboBox1->OnChange.Add([this] { DriveComboBox1Change(); });
+  DirectoryListBox1->OnChange.Add([this] { DirectoryListBox1Change(); });
+  FileListBox1->OnClick.Add([this] { FileListBox1Click(); });
+  SpinEdit1->OnChange.Add([this] { SpinEdit1Change(); });
+  SpinEdit2->OnChange.Add([this] { SpinEdit2Change(); });
   // Only the user's choices: a selection the program sets raises nothing.
-  connect(ComboBox1, &QComboBox::activated, this, Guarded(this, &TForm1::ComboBox1Change));
-  connect(ComboBox2, &QComboBox::activated, this, Guarded(this, &TForm1::ComboBox2Change));
-  connect(FileListBox1, &TFileListBox::OnClick, this, Guarded(this, &TForm1::FileListBox1Click));
-  connect(SpinEdit1, &TSpinEdit::OnChange, this, Guarded(this, &TForm1::SpinEdit1Change));
-  connect(SpinEdit2, &TSpinEdit::OnChange, this, Guarded(this, &TForm1::SpinEdit2Change));
-  connect(PageControl1, &QTabWidget::currentChanged, this,
-          Guarded(this, &TForm1::PageControl1Change));
-  connect(PMBtn, &QPushButton::clicked, this, Guarded(this, &TForm1::PMBtnClick));
-  connect(Exit1, &QAction::triggered, this, Guarded(this, &TForm1::Exit1Click));
-  connect(Undo1, &QAction::triggered, this, Guarded(this, &TForm1::Undo1Click));
-  connect(List1, &QAction::triggered, this, Guarded(this, &TForm1::List1Click));
+  connect(ComboBox1, &QComboBox::activated, this, Guarded(&TForm1::ComboBox1Change));
+  connect(ComboBox2, &QComboBox::activated, this, Guarded(&TForm1::ComboBox2Change));
+  connect(PageControl1, &QTabWidget::currentChanged, this, Guarded(&TForm1::PageControl1Change));
+  connect(PMBtn, &QPushButton::clicked, this, Guarded(&TForm1::PMBtnClick));
+  connect(Exit1, &QAction::triggered, this, Guarded(&TForm1::Exit1Click));
+  connect(Undo1, &QAction::triggered, this, Guarded(&TForm1::Undo1Click));
+  connect(List1, &QAction::triggered, this, Guarded(&TForm1::List1Click));
   // Another program (ostrel-cli) may have added or undone a batch meanwhile.
-  connect(Edit1, &QMenu::aboutToShow, this, [this] { UpdateUndo(); });
+  connect(Edit1, &QMenu::aboutToShow, this, Guarded(&TForm1::UpdateUndo));
 }
 
 void TForm1::FormCreate() {
@@ -341,8 +336,9 @@ void TForm1::FormCreate() {
   std::string dir = ini.ReadText(kSection, "Dir", DirectoryListBox1->CurrentFolder());
   if (dir.empty()) dir = DirectoryListBox1->CurrentFolder();
   if (!environment_.startFolder.empty()) dir = environment_.startFolder;
-  SystemDrives().Reload();
-  DriveComboBox1->SetDriveLetter(SystemDrives().DriveOf(dir));
+  Drives& drives = *environment_.services.drives;
+  drives.Reload();
+  DriveComboBox1->SetDriveLetter(drives.DriveOf(dir));
 
   try {
     std::string saved = ini.ReadText(kSection, "Dir", environment_.defaultFolder);
@@ -353,8 +349,9 @@ void TForm1::FormCreate() {
         saved.clear();
       } catch (const Exception& error) {
         // Asked for by name: say why it is not shown, then show the saved folder.
-        ReportError(EInOutError(0, "フォルダ " + DisplayName(environment_.startFolder) +
-                                       " を開けません: " + error.Message()));
+        environment_.services.report(EInOutError(0, "フォルダ " +
+                                                        DisplayName(environment_.startFolder) +
+                                                        " を開けません: " + error.Message()));
       }
     }
     if (!saved.empty()) DirectoryListBox1->ChangeFolder(saved);
@@ -411,7 +408,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   // A failed write is shown, and the close goes on: there is nothing the user could do instead.
-  GuardEvent([this] { FormClose(); });
+  environment_.services.Guard([this] { FormClose(); });
   // The list goes with the window, or the program would not end with it.
   if (planWindow_) planWindow_->close();
   event->accept();
@@ -483,7 +480,7 @@ void TForm1::List1Click() {
     planWindow_ = new PlanWindow(this);
     // Exactly what Alt+M does here: the same engine, progress window and report.
     connect(planWindow_->ConvertButton(), &QPushButton::clicked, this,
-            Guarded(this, &TForm1::PMBtnClick));
+            Guarded(&TForm1::PMBtnClick));
     const QRect frame = frameGeometry();
     planWindow_->move(frame.right() + 8, frame.top());
   }

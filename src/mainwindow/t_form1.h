@@ -11,6 +11,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_views.h"
+#include "browser/services.h"
 
 class QAction;
 class QMenu;
@@ -53,13 +54,14 @@ protected:
 };
 
 // Where the window goes without a saved folder, its settings, the journal its batches are undone
-// from, and how it asks a yes-or-no question; tests replace them.
+// from, how it asks a yes-or-no question, and what its controls reach; tests replace them.
 struct TForm1Environment {
   std::string defaultFolder;  // the user's home folder unless given
   std::string startFolder;    // named on the command line: wins over the saved folder this run
   ProfileService* profile = nullptr;
   JournalStore* journal = nullptr;
   std::function<bool(const std::string& question)> confirm;
+  Services services;
 };
 
 // $HOME, else the account's home folder, else "/".
@@ -158,6 +160,8 @@ private:
   BatchOperation CurrentOperation() const;
   // Brings the plan list up to date with the window, once the current event is done.
   void UpdatePlanList();
+  // A slot for a Qt signal that runs handler under the window's guard.
+  std::function<void()> Guarded(void (TForm1::*handler)());
   void RefreshPlanList();
   void PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert);
 

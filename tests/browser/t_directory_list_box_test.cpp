@@ -1,7 +1,6 @@
 #include "browser/t_directory_list_box.h"
 
 #include <gtest/gtest.h>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "browser/listening_services.h"
 #include "browser/path_helpers.h"
 #include "platform/code_page.h"
 #include "support/temp_dir.h"
@@ -115,7 +115,7 @@ TEST_F(FolderListTest, ChangeFolderTexts) {
   for (const auto& c : cases) {
     TDirectoryListBox box;
     box.ChangeFolder(c.from);
-    QSignalSpy changes(&box, &TDirectoryListBox::OnChange);
+    test::NotificationCount changes(box.OnChange);
     box.ChangeFolder(c.text);
     EXPECT_EQ(box.CurrentFolder(), c.to) << c.text;
     EXPECT_EQ(ReadCurrentDir(), c.to) << c.text;
@@ -144,7 +144,7 @@ TEST_F(FolderListTest, FailuresChangeNothingAndFireNothing) {
   TDirectoryListBox box;
   box.ChangeFolder(tmp / "Photos");
   const Entries before = EntriesOf(box);
-  QSignalSpy changes(&box, &TDirectoryListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   for (const std::string& text : {tmp / "missing", std::string("[missing]"), tmp / "Tools/x/y"}) {
     try {
       box.ChangeFolder(text);
@@ -166,7 +166,7 @@ TEST_F(FolderListTest, RefreshShowsANewFolderInItsPlace) {
   TDirectoryListBox box;
   box.ChangeFolder(tmp / "Photos/2004");
   tmp.MakeFolder("Photos/2004/img5");
-  QSignalSpy changes(&box, &TDirectoryListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   box.Refresh();
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(box.Text(box.Count() - 2), "img5");
@@ -188,7 +188,7 @@ protected:
 };
 
 TEST_F(FolderListWidgetTest, DoubleClickAndEnterOpen) {
-  QSignalSpy changes(&box, &TDirectoryListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   const int sub = box.Count() - 1;  // img10
   QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, Centre(sub));
   EXPECT_EQ(changes.count(), 0);  // a single click only moves the selection

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "browser/listening_services.h"
 #include "platform/code_page.h"
-#include "support/listeners.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -51,9 +51,9 @@ protected:
 
   // A selector that records DriveLetter at every OnChange.
   std::unique_ptr<TDriveComboBox> MakeBox() {
-    auto box = std::make_unique<TDriveComboBox>(volumes);
-    QObject::connect(box.get(), &TDriveComboBox::OnChange,
-                     [this, b = box.get()] { changes.push_back(b->DriveLetter()); });
+    listening.services.drives = &drives;
+    auto box = std::make_unique<TDriveComboBox>(nullptr, listening.services);
+    box->OnChange.Add([this, b = box.get()] { changes.push_back(b->DriveLetter()); });
     return box;
   }
 
@@ -69,6 +69,8 @@ protected:
 
   TempDir tmp;
   std::shared_ptr<FakeVolumes> volumes = std::make_shared<FakeVolumes>();
+  Drives drives{volumes};
+  test::ListeningServices listening;
   Strings changes;
 };
 
@@ -210,14 +212,12 @@ TEST_F(DriveSelectorTest, APickFiresOnceMoreAfterSettingTheDrive) {
   EXPECT_EQ(Selected(*box), "/mnt/share");
 
   // A handler that raises ends the pick: the drive stays set, the second notice never comes.
-  test::ReportedErrors reported;
-  QObject::connect(box.get(), &TDriveComboBox::OnChange, box.get(),
-                   Passing([] { throw EInOutError(21); }));
+  box->OnChange.Add([] { throw EInOutError(21); });
   changes.clear();
   QTest::keyClick(box.get(), Qt::Key_Up);
   EXPECT_EQ(changes, (Strings{"/media/usb"}));
   EXPECT_EQ(box->DriveLetter(), "/media/usb");
-  EXPECT_EQ(reported.Messages(), (Strings{InOutErrorText(21)}));
+  EXPECT_EQ(listening.Messages(), (Strings{InOutErrorText(21)}));
 
   // Called by the program, the error reaches the caller.
   EXPECT_THROW(box->SetDriveLetter("/"), EInOutError);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "browser/listening_services.h"
 #include "browser/path_helpers.h"
 #include "listing/file_entries.h"
 #include "platform/code_page.h"
@@ -155,7 +155,7 @@ TEST_F(FileListTest, ApplyPathWithFolderPatternAndFileName) {
   tmp.MakeFolder("Other");
   TFileListBox box;
   box.SetMultiSelect(true);
-  QSignalSpy changes(&box, &TFileListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
 
   box.ApplyPath(tmp / "Photos/");
   EXPECT_EQ(box.CurrentFolder(), tmp / "Photos");
@@ -202,7 +202,7 @@ TEST_F(FileListTest, SelectNameKeepsCaseVariantsApart) {
   TFileListBox box;
   box.SetMultiSelect(true);
   box.Realise();
-  QSignalSpy changes(&box, &TFileListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   box.SelectName("readme");
   EXPECT_EQ(box.SelectedName(), "readme");
   box.SelectName("README");
@@ -255,7 +255,7 @@ TEST_F(FileListTest, FolderDeletedFromOutside) {
   ASSERT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
   ChangeCurrentDir(tmp.Path());
   std::filesystem::remove_all(tmp / "gone");
-  QSignalSpy changes(&box, &TFileListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   try {
     box.Refresh();
     ADD_FAILURE() << "no error";
@@ -272,7 +272,7 @@ TEST_F(FileListTest, MissingFolderChangesNothing) {
   TFileListBox box;
   box.SetMultiSelect(true);
   ASSERT_EQ(Texts(box), (Names{"a.txt"}));
-  QSignalSpy changes(&box, &TFileListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   for (const std::string& text : {tmp / "missing", tmp / "missing/x.txt", tmp / "a.txt/x"}) {
     EXPECT_THROW(box.ApplyPath(text), EInOutError) << text;
     EXPECT_THROW(box.ChangeFolder(text), EInOutError) << text;
@@ -286,7 +286,7 @@ TEST_F(FileListTest, MissingFolderChangesNothing) {
 TEST_F(FileListTest, NothingIsReadBeforeTheListIsRealised) {
   tmp.MakeFile("a.txt");
   TFileListBox box;
-  QSignalSpy changes(&box, &TFileListBox::OnChange);
+  test::NotificationCount changes(box.OnChange);
   box.SetMask("*.txt");
   EXPECT_FALSE(box.Realised());
   EXPECT_EQ(changes.count(), 0);
@@ -325,8 +325,8 @@ protected:
 };
 
 TEST_F(FileListWidgetTest, ClickShiftClickCtrlClick) {
-  QSignalSpy clicks(box.get(), &TFileListBox::OnClick);
-  QSignalSpy changes(box.get(), &TFileListBox::OnChange);
+  test::NotificationCount clicks(box->OnClick);
+  test::NotificationCount changes(box->OnChange);
   Click(1);
   EXPECT_EQ(SelectedRows(), (std::vector<int>{1}));
   EXPECT_EQ(box->SelectedName(), "b");

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "support/listeners.h"
+#include "browser/listening_services.h"
 
 namespace ostrel {
 namespace {
@@ -32,20 +32,18 @@ protected:
     window.setFont(font);
     window.resize(300, 120);
 
-    position = new TSpinEdit(&window);
+    position = new TSpinEdit(&window, listening.services);
     position->setGeometry(8, 8, 81, 21);
     position->SetMinValue(1);
     position->SetMaxValue(20);
     position->setMaxLength(2);
     position->SetValue(1);
-    QObject::connect(position, &TSpinEdit::OnChange,
-                     [this] { positionChanges.push_back(position->text()); });
+    position->OnChange.Add([this] { positionChanges.push_back(position->text()); });
 
-    amount = new TSpinEdit(&window);
+    amount = new TSpinEdit(&window, listening.services);
     amount->setGeometry(8, 40, 81, 21);
     amount->SetValue(0);
-    QObject::connect(amount, &TSpinEdit::OnChange,
-                     [this] { amountChanges.push_back(amount->text()); });
+    amount->OnChange.Add([this] { amountChanges.push_back(amount->text()); });
 
     other = new QLineEdit(&window);
     other->setGeometry(150, 8, 100, 21);
@@ -70,7 +68,7 @@ protected:
   QLineEdit* other = nullptr;
   Texts positionChanges;
   Texts amountChanges;
-  test::BeepCounter beeps;
+  test::ListeningServices listening;
 };
 
 TEST_F(SpinFieldTest, StartsQuietAndReadsItsTextLeniently) {
@@ -80,7 +78,7 @@ TEST_F(SpinFieldTest, StartsQuietAndReadsItsTextLeniently) {
   EXPECT_TRUE(fresh.EditorEnabled());
   EXPECT_EQ(fresh.maxLength(), 0);
   int changes = 0;
-  QObject::connect(&fresh, &TSpinEdit::OnChange, [&] { ++changes; });
+  fresh.OnChange.Add([&] { ++changes; });
   fresh.SetValue(0);  // the text made at creation is already what is shown
   EXPECT_EQ(changes, 0);
 
@@ -201,7 +199,7 @@ TEST_F(SpinFieldTest, StepsAtTheLimitsAndFromBadTexts) {
       EXPECT_EQ(ChangesOf(field), expectedChanges) << where;
     }
   }
-  EXPECT_EQ(beeps.Count(), 0);
+  EXPECT_EQ(listening.Beeps(), 0);
 
   // The length limit binds the user only, never a step.
   amount->setMaxLength(2);
@@ -219,7 +217,7 @@ TEST_F(SpinFieldTest, StepsAtTheLimitsAndFromBadTexts) {
   QTest::keyClick(amount, Qt::Key_Up);
   QTest::mouseClick(amount->Button()->DownButton(), Qt::LeftButton);
   EXPECT_EQ(amount->text(), "5");
-  EXPECT_EQ(beeps.Count(), 2);
+  EXPECT_EQ(listening.Beeps(), 2);
 }
 
 TEST_F(SpinFieldTest, TypingFiltersCharactersAndKeepsTheLengthLimit) {
@@ -247,21 +245,21 @@ TEST_F(SpinFieldTest, TypingFiltersCharactersAndKeepsTheLengthLimit) {
     TSpinEdit* field = row.onPosition ? position : amount;
     Show(field, row.start);
     field->setCursorPosition(static_cast<int>(field->text().size()));
-    const int beepsBefore = beeps.Count();
+    const int beepsBefore = listening.Beeps();
     QTest::keyClicks(field, row.typed);
     EXPECT_EQ(field->text(), row.expected) << row.typed;
-    EXPECT_EQ(beeps.Count() - beepsBefore, row.beeps) << row.typed;
+    EXPECT_EQ(listening.Beeps() - beepsBefore, row.beeps) << row.typed;
     EXPECT_EQ(static_cast<int>(ChangesOf(field).size()), row.changes) << row.typed;
   }
 
   // A carriage return is refused with a beep, by either Enter key or as Ctrl+M.
   Show(amount, "42");
-  const int beepsBefore = beeps.Count();
+  const int beepsBefore = listening.Beeps();
   QTest::keyClick(amount, Qt::Key_Return);
   QTest::keyClick(amount, Qt::Key_Enter, Qt::KeypadModifier);
   QTest::sendKeyEvent(QTest::Click, amount, Qt::Key_M, QStringLiteral("\r"), Qt::ControlModifier);
   EXPECT_EQ(amount->text(), "42");
-  EXPECT_EQ(beeps.Count() - beepsBefore, 3);
+  EXPECT_EQ(listening.Beeps() - beepsBefore, 3);
   EXPECT_TRUE(amountChanges.empty());
 
   // Backspace and Delete edit, and each edit notifies once.
@@ -289,7 +287,7 @@ TEST_F(SpinFieldTest, ALockedEditorStillSteps) {
   QTest::keyClick(amount, Qt::Key_Left);
   QTest::keyClick(amount, Qt::Key_Delete);
   EXPECT_EQ(amount->text(), "12");
-  EXPECT_EQ(beeps.Count(), 3);
+  EXPECT_EQ(listening.Beeps(), 3);
   QTest::keyClick(amount, Qt::Key_Up);
   EXPECT_EQ(amount->text(), "13");
   EXPECT_EQ(amountChanges, (Texts{"13"}));
@@ -331,7 +329,7 @@ TEST_F(SpinFieldTest, PasteAndCut) {
     EXPECT_EQ(field->text(), cuts ? "" : "34") << row.clip;
     EXPECT_EQ(ChangesOf(field).size(), cuts ? 1u : 0u) << row.clip;
   }
-  EXPECT_EQ(beeps.Count(), 0);
+  EXPECT_EQ(listening.Beeps(), 0);
 }
 
 // Opens the field's context menu and, while it is up, finds the action of that name; triggers it
@@ -432,9 +430,7 @@ TEST_F(SpinFieldTest, TheWindowLosingTheFrontIsNoExit) {
 }
 
 TEST_F(SpinFieldTest, ChangeHandlerErrors) {
-  test::ReportedErrors reported;
-  QObject::connect(amount, &TSpinEdit::OnChange, amount,
-                   Passing([] { throw EConvertError("'' は整数ではありません"); }));
+  amount->OnChange.Add([] { throw EConvertError("'' は整数ではありません"); });
 
   // A change set by the program passes the error to its caller, with the text already changed.
   EXPECT_THROW(amount->SetValue(5), EConvertError);
@@ -445,7 +441,7 @@ TEST_F(SpinFieldTest, ChangeHandlerErrors) {
   QTest::keyClick(amount, Qt::Key_Up);
   QTest::keyClicks(amount, "1");
   EXPECT_EQ(amount->text(), "71");
-  EXPECT_EQ(reported.Messages(), (std::vector<std::string>(2, "'' は整数ではありません")));
+  EXPECT_EQ(listening.Messages(), (std::vector<std::string>(2, "'' は整数ではありません")));
 }
 
 // Ticks of the repeat timer are delivered by hand, so the test sees each one exactly.
@@ -514,18 +510,16 @@ TEST_F(SpinFieldTest, AHeldButtonRepeatsWhileOverIt) {
 }
 
 TEST_F(SpinFieldTest, AClickThatRaisesStopsTheRepeat) {
-  test::ReportedErrors reported;
-  QObject::connect(amount, &TSpinEdit::OnChange, amount,
-                   Passing([] { throw EConvertError("'' は整数ではありません"); }));
+  amount->OnChange.Add([] { throw EConvertError("'' は整数ではありません"); });
   TTimerSpeedButton* up = amount->Button()->UpButton();
   QTest::mousePress(up, Qt::LeftButton);
   Tick(up);
   EXPECT_FALSE(up->RepeatTimer()->isActive());
-  EXPECT_EQ(reported.Messages(), (std::vector<std::string>{"'' は整数ではありません"}));
+  EXPECT_EQ(listening.Messages(), (std::vector<std::string>{"'' は整数ではありません"}));
   // The amount keeps its one step, and a release that still arrives adds none.
   QTest::mouseRelease(up, Qt::LeftButton);
   EXPECT_EQ(amount->text(), "1");
-  EXPECT_EQ(reported.Messages().size(), 1u);
+  EXPECT_EQ(listening.Messages().size(), 1u);
 }
 
 // The real timer, on the clock: no claim about speed, only that holding goes on clicking.
@@ -585,8 +579,8 @@ TEST(SpinButton, OnItsOwnTheKeysClickAndFrameTheFocusedButton) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
   std::string clicks;
-  QObject::connect(&pair, &TSpinButton::OnUpClick, [&] { clicks += 'u'; });
-  QObject::connect(&pair, &TSpinButton::OnDownClick, [&] { clicks += 'd'; });
+  pair.OnUpClick.Add([&] { clicks += 'u'; });
+  pair.OnDownClick.Add([&] { clicks += 'd'; });
   pair.setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(pair.hasFocus());
   EXPECT_TRUE(pair.UpButton()->FocusFrame());

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "browser/listening_services.h"
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
-#include "support/listeners.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
@@ -43,6 +43,7 @@ protected:
     TForm1Environment environment;
     environment.startFolder = startFolder;
     environment.defaultFolder = dir / "program";
+    environment.services = errors.services;
     environment.confirm = [this](const std::string& question) {
       questions.push_back(question);
       return answer;
@@ -89,7 +90,7 @@ protected:
   }
 
   TempDir dir;
-  ReportedErrors errors;
+  ListeningServices errors;
   std::vector<std::string> questions;  // asked of the user, answered with `answer`
   bool answer = true;
   std::unique_ptr<TForm1> window;
