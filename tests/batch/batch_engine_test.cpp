@@ -308,11 +308,8 @@ namespace {
 TEST(BatchEngine, ACancelInsideAHugeCopyLeavesNoPartialFile) {
   TempDir dir;
   dir.MakeFolder("disk");
-  test::ChildOptions options;
-  options.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(options, [&] {
-    const std::string disk = dir / "disk";
-    if (!test::MountTmpfs(disk, "size=1g")) test::SkipChild("cannot mount tmpfs");
+  const std::string disk = dir / "disk";
+  OSTREL_EXPECT_ON_TMPFS(disk, {1ULL << 30}, [&] {
     ASSERT_EQ(test::Shell("head -c 300M /dev/zero > '" + disk + "/movie1.bin'"), 0);
     CheckedBatch batch = CheckBatch(PlanBatch(Renumber(disk, {"movie1.bin"})));
     std::atomic<bool> cancel{false};

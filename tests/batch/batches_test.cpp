@@ -1,5 +1,6 @@
 #include "batch/batches.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ using test::FakeWindow;
 using test::ListFolder;
 using test::ReadFile;
 using test::TempDir;
+using testing::ThrowsMessage;
 using Names = std::vector<std::string>;
 
 // The message a batch raises when items failed on disk, or "" when it raised nothing.
@@ -122,13 +124,11 @@ TEST(NumberChange, ARuleErrorStopsTheRunKeepingEarlierCopiesWithoutRefresh) {
   EXPECT_EQ(window.folders.refreshes, 0);
 
   window.position = "0";
-  try {
-    NumberChange(window);
-    ADD_FAILURE() << "no error";
-  } catch (const EStringListError& error) {  // the rule's own kind, for the same error box
-    EXPECT_EQ(error.Message(),
-              "リストのインデックスが範囲を超えています (-1)\nあとの 2 個の項目は処理していません");
-  }
+  // The rule's own kind, for the same error box.
+  EXPECT_THAT(
+      [&] { NumberChange(window); },
+      ThrowsMessage<EStringListError>(
+          "リストのインデックスが範囲を超えています (-1)\nあとの 2 個の項目は処理していません"));
 }
 
 TEST(NumberChange, ARuleErrorStillTellsOfItemsThatFailedBeforeIt) {
@@ -244,10 +244,7 @@ TEST(BatchFaults, DiskFullDuringCopiesReportsAndKeepsTheRest) {
   dir.MakeFile("big1.bin", std::string(200000, 'b'));
   dir.MakeFile("small1.bin", "small");
   dir.MakeFolder("temp");
-  test::ChildOptions options;
-  options.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(options, [&] {
-    if (!test::MountTmpfs(dir / "temp", "size=64k")) test::SkipChild("cannot mount tmpfs");
+  OSTREL_EXPECT_ON_TMPFS(dir / "temp", {64 << 10}, [&] {
     FakeWindow window(dir.Path());
     window.files.Select({"big1.bin", "small1.bin"});
     EXPECT_EQ(RunBatch(NumberChange, window),
@@ -263,10 +260,7 @@ TEST(BatchFaults, DiskFullDuringCopiesReportsAndKeepsTheRest) {
 TEST(BatchFaults, FullFolderTableFailsTheTempFolderAndEveryItem) {
   TempDir dir;
   dir.MakeFolder("disk");
-  test::ChildOptions options;
-  options.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(options, [&] {
-    if (!test::MountTmpfs(dir / "disk", "size=64k,nr_inodes=2")) test::SkipChild("no tmpfs");
+  OSTREL_EXPECT_ON_TMPFS(dir / "disk", {.bytes = 64 << 10, .inodes = 2}, [&] {
     test::WriteFile(dir / "disk/a1.txt", "a");
     FakeWindow window(dir / "disk");
     window.files.Select({"a1.txt"});
@@ -282,10 +276,7 @@ TEST(BatchFaults, ReadOnlyFolderRefusesTheCaseChange) {
   SetActiveCodePage(Utf8CodePage());
   TempDir dir;
   dir.MakeFolder("ro");
-  test::ChildOptions options;
-  options.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(options, [&] {
-    if (!test::MountTmpfs(dir / "ro", "size=64k")) test::SkipChild("cannot mount tmpfs");
+  OSTREL_EXPECT_ON_TMPFS(dir / "ro", {64 << 10}, [&] {
     test::WriteFile(dir / "ro/A.TXT", "a");
     if (!test::RemountReadOnly(dir / "ro")) test::SkipChild("cannot remount read-only");
     FakeWindow window(dir / "ro");
@@ -303,14 +294,11 @@ TEST(BatchFaults, OneImmutableItemDoesNotStopTheOthers) {
   dir.MakeFile("A.TXT", "a");
   dir.MakeFile("B.TXT", "b");
   dir.MakeFile("C.TXT", "c");
-  if (test::Shell("chattr +i '" + (dir / "B.TXT") + "' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "chattr +i is not permitted here";
-  }
+  const test::ImmutableItem immutable(dir / "B.TXT");
+  if (!immutable.Set()) GTEST_SKIP() << "chattr +i is not permitted here";
   FakeWindow window(dir.Path());
   window.files.Select({"A.TXT", "B.TXT", "C.TXT"});
-  const std::string message = RunBatch(LowerChange, window);
-  test::Shell("chattr -i '" + (dir / "B.TXT") + "'");
-  EXPECT_EQ(message,
+  EXPECT_EQ(RunBatch(LowerChange, window),
             "1 個の項目を変換できませんでした\n"
             "B.TXT → b.txt: ファイルへのアクセスが拒否されました");
   EXPECT_EQ(ListFolder(dir.Path()), "B.TXT a.txt c.txt");

@@ -1,6 +1,7 @@
 #include "batch/undo.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@ namespace {
 using test::ListFolder;
 using test::ReadFile;
 using test::TempDir;
+using testing::ThrowsMessage;
 
 // Every item below folder with its contents and modification time: what "byte for byte" means
 // for an undo (a folder's own times change with every entry made in it, and are left out).
@@ -178,14 +180,10 @@ TEST(Undo, NothingToUndoAndAFolderReplacedSinceTouchNothing) {
   Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"Notes.TXT"}));
   ASSERT_EQ(::rename(f.folder.c_str(), (f.dir / "old").c_str()), 0);
   f.dir.MakeFile("photos/notes.txt", "another folder's");
-  try {
-    UndoNewest(f.store);
-    ADD_FAILURE() << "undone in another folder";
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(
-        error.Message(),
-        "フォルダ " + f.folder + " は別のフォルダに置き換えられています。この変換は元に戻せません");
-  }
+  EXPECT_THAT([&] { UndoNewest(f.store); },
+              ThrowsMessage<EInOutError>(
+                  "フォルダ " + f.folder +
+                  " は別のフォルダに置き換えられています。この変換は元に戻せません"));
   EXPECT_EQ(ListFolder(f.folder), "notes.txt");
   EXPECT_EQ(ListFolder(f.dir / "old"), "Disc1 IMG_0001.JPG IMG_0002.JPG notes.txt");
 }

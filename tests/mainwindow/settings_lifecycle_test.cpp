@@ -68,12 +68,9 @@ TEST_F(FormTest, AMissingOrEmptySavedFolderFallsBackToTheHomeFolderSilently) {
 TEST_F(FormTest, UnwritableSettingsAreReportedAndTheOldFileStays) {
   WriteSettings("[videvu]\ntop=1\n");
   TForm1& form = Open();
-  const std::string folder = dir / "config";
-  if (test::Shell("chattr +i '" + folder + "' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "chattr +i is not permitted here";
-  }
+  const test::ImmutableItem immutable(dir / "config");
+  if (!immutable.Set()) GTEST_SKIP() << "chattr +i is not permitted here";
   form.close();
-  test::Shell("chattr -i '" + folder + "'");
   ASSERT_EQ(errors.Messages().size(), 1u);
   EXPECT_EQ(errors.Messages()[0], "videvu.ini に書き込めません");
   EXPECT_EQ(ReadFile(SettingsFile()), "[videvu]\ntop=1\n");

@@ -35,16 +35,18 @@ UniqueFd Open(const std::string& path) {
 
 // The copy's promises, in a folder of root's: its contents, mode and times are the source's
 // (where the volume keeps them: FAT has no modes and coarse times), it never replaces anything,
-// and nothing else is left behind.
-void ExpectSoundCopies(const std::string& root, bool volumeKeepsModes = true) {
-  const auto at = [&](const std::string& name) { return root + "/" + name; };
+// and nothing else is left behind. The copies are made in dir's folder under, or in dir itself.
+void ExpectSoundCopies(const TempDir& dir, const std::string& under = "",
+                       bool volumeKeepsModes = true) {
+  const std::string prefix = under.empty() ? "" : under + "/";
+  const std::string root = under.empty() ? dir.Path() : dir / under;
+  const auto at = [&](const std::string& name) { return dir / (prefix + name); };
   test::WriteFile(at("img001.jpg"), std::string(300000, 'x') + "end");
   ASSERT_EQ(::mkdir(at("temp").c_str(), 0755), 0);
   test::WriteFile(at("temp/img003.jpg"), "older copy");
   if (volumeKeepsModes) {
     ASSERT_EQ(::chmod(at("img001.jpg").c_str(), 0640), 0);
-    const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, at("img001.jpg").c_str(), times, 0), 0);
+    dir.SetModified(prefix + "img001.jpg", 1200000000, 987654321);
   }
   const UniqueFd folder = Open(root);
   const UniqueFd temp = Open(at("temp"));
@@ -72,7 +74,7 @@ void ExpectSoundCopies(const std::string& root, bool volumeKeepsModes = true) {
 
 TEST(CopyFile, KeepsContentsModeAndTimesAndNeverReplaces) {
   TempDir dir;
-  ExpectSoundCopies(dir.Path());
+  ExpectSoundCopies(dir);
 }
 
 // Unprivileged, an unnamed copy gets its name another way; on FAT there are no unnamed files and
@@ -82,7 +84,7 @@ TEST(CopyFile, KeepsItsPromisesUnprivilegedAndOnAFatVolume) {
   nobody.asNobody = true;
   OSTREL_EXPECT_CHILD(nobody, [] {
     TempDir dir;
-    ExpectSoundCopies(dir.Path());
+    ExpectSoundCopies(dir);
   });
   TempDir dir;
   dir.MakeFolder("fat");
@@ -90,7 +92,7 @@ TEST(CopyFile, KeepsItsPromisesUnprivilegedAndOnAFatVolume) {
   mounting.ownMountNamespace = true;
   OSTREL_EXPECT_CHILD(mounting, [&] {
     test::FatVolume volume(dir / "fat.img", dir / "fat");
-    ExpectSoundCopies(dir / "fat", false);
+    ExpectSoundCopies(dir, "fat", false);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "rules/int_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +9,8 @@
 
 namespace ostrel {
 namespace {
+
+using testing::ThrowsMessage;
 
 struct ParseCase {
   std::string text;
@@ -55,23 +58,14 @@ TEST(TextToInt, RefusesWithTheWholeTextInTheMessage) {
       "+$1", "21474836470", "１２",       "$-1",         "5\n",        "99999999999999999999",
   };
   for (const auto& text : refused) {
-    try {
-      TextToInt(text);
-      ADD_FAILURE() << "accepted [" << text << "]";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), "'" + text + "' は整数ではありません");
-    }
+    EXPECT_THAT([&] { TextToInt(text); },
+                ThrowsMessage<EConvertError>("'" + text + "' は整数ではありません"));
     EXPECT_EQ(TextToIntDef(text, -7), -7) << "text: [" << text << "]";
   }
 }
 
 TEST(TextToInt, ConversionErrorIsAnException) {
-  EXPECT_THROW(TextToInt("12a"), Exception);
-  try {
-    TextToInt("12a");
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "'12a' は整数ではありません");
-  }
+  EXPECT_THAT([] { TextToInt("12a"); }, ThrowsMessage<Exception>("'12a' は整数ではありません"));
 }
 
 struct FormatCase {

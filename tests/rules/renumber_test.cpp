@@ -1,5 +1,6 @@
 #include "rules/renumber.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,6 +10,8 @@
 
 namespace ostrel {
 namespace {
+
+using testing::ThrowsMessage;
 
 std::vector<std::string> Runs(const std::string& name) {
   RunList runs;
@@ -49,13 +52,9 @@ TEST(RunList, OutOfRangeNamesTheIndex) {
   runs.Put(0, "b");
   EXPECT_EQ(runs.Get(0), "b");
   for (long long index : {-1LL, 1LL, -4LL}) {
-    try {
-      runs.Get(index);
-      ADD_FAILURE() << index;
-    } catch (const EStringListError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")");
-    }
+    EXPECT_THAT([&] { runs.Get(index); },
+                ThrowsMessage<EStringListError>("リストのインデックスが範囲を超えています (" +
+                                                std::to_string(index) + ")"));
     EXPECT_THROW(runs.Put(index, "x"), EStringListError);
   }
 }
@@ -124,12 +123,9 @@ TEST(RenumberName, ErrorsComeInConversionOrder) {
       {"f2147483648", "a", "x", "'a' は整数ではありません"},
   };
   for (const auto& c : cases) {
-    try {
-      RenumberName(c.name, c.position, c.amount);
-      ADD_FAILURE() << c.name;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
-    }
+    EXPECT_THAT([&] { RenumberName(c.name, c.position, c.amount); },
+                ThrowsMessage<EConvertError>(c.message))
+        << c.name;
   }
 }
 
@@ -149,13 +145,10 @@ TEST(RenumberName, PositionBelowOneIsAListIndexError) {
       {"img001.jpg", "-1", -3}, {"readme.txt", "0", -1}, {"", "0", -1},
   };
   for (const auto& c : cases) {
-    try {
-      RenumberName(c.name, c.position, "1");
-      ADD_FAILURE() << c.name;
-    } catch (const EStringListError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "リストのインデックスが範囲を超えています (" + std::to_string(c.index) + ")");
-    }
+    EXPECT_THAT([&] { RenumberName(c.name, c.position, "1"); },
+                ThrowsMessage<EStringListError>("リストのインデックスが範囲を超えています (" +
+                                                std::to_string(c.index) + ")"))
+        << c.name;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "settings/ini_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "platform/profile.h"
+#include "support/environment.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
 
@@ -17,14 +18,13 @@ namespace {
 
 using test::ReadFile;
 using test::TempDir;
+using testing::ThrowsMessage;
 
 // Points the settings folder at a temporary one, never at the user's own.
-class SettingsFolder {
-public:
-  SettingsFolder() { ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1); }
-  ~SettingsFolder() { ::unsetenv("XDG_CONFIG_HOME"); }
+struct SettingsFolder {
   std::string File() const { return dir / "config/videvu.ini"; }
   TempDir dir;
+  test::RedirectedSettings redirected{dir.Path()};
 };
 
 TEST(Profile, UpdatesInPlaceAndAppendsWhereItBelongs) {
@@ -185,14 +185,12 @@ TEST(IniFile, OnlyARegularFileOfBoundedSizeIsReadAndOnlyAWritableOneWritten) {
       TIniFile ini("videvu.ini");
       EXPECT_EQ(ini.ReadInt("videvu", "top", 10), c.top);
       EXPECT_LT(test::PeakMemoryKiB() - before, 8 * 1024);
-      bool written = true;
-      try {
-        ini.WriteInt("videvu", "top", 5);
-      } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "videvu.ini に書き込めません");
-        written = false;
+      if (c.written) {
+        EXPECT_NO_THROW(ini.WriteInt("videvu", "top", 5));
+      } else {
+        EXPECT_THAT([&] { ini.WriteInt("videvu", "top", 5); },
+                    ThrowsMessage<Exception>("videvu.ini に書き込めません"));
       }
-      EXPECT_EQ(written, c.written);
     });
     EXPECT_EQ(test::DescribePath(settings.File()), c.after);
     EXPECT_EQ(test::ListFolder(folder), "videvu.ini");  // no temporary file left
@@ -218,18 +216,11 @@ TEST(IniFile, UnwritableFileRaisesAndKeepsTheOldOne) {
   ::mkdir((settings.dir / "config").c_str(), 0700);
   test::WriteFile(settings.File(), "[videvu]\ntop=1\n");
   const std::string folder = settings.dir / "config";
-  if (test::Shell("chattr +i '" + folder + "' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "chattr +i is not permitted here";
-  }
+  const test::ImmutableItem immutable(folder);
+  if (!immutable.Set()) GTEST_SKIP() << "chattr +i is not permitted here";
   TIniFile ini("videvu.ini");
-  std::string message;
-  try {
-    ini.WriteInt("videvu", "top", 5);
-  } catch (const Exception& e) {
-    message = e.Message();
-  }
-  test::Shell("chattr -i '" + folder + "'");
-  EXPECT_EQ(message, "videvu.ini に書き込めません");
+  EXPECT_THAT([&] { ini.WriteInt("videvu", "top", 5); },
+              ThrowsMessage<Exception>("videvu.ini に書き込めません"));
   EXPECT_EQ(ReadFile(settings.File()), "[videvu]\ntop=1\n");
   EXPECT_EQ(test::ListFolder(folder), "videvu.ini");
 }

@@ -60,8 +60,18 @@ ChildOutcome RunInChild(const ChildOptions& options, const std::function<void()>
                                                        : ChildOutcome::Failed;
 }
 
-bool MountTmpfs(const std::string& folder, const std::string& options) {
-  return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
+ChildOutcome RunOnTmpfs(const std::string& folder, TmpfsSize size,
+                        const std::function<void()>& body) {
+  ChildOptions options;
+  options.ownMountNamespace = true;
+  return RunInChild(options, [&] {
+    std::string data = "size=" + std::to_string(size.bytes);
+    if (size.inodes > 0) data += ",nr_inodes=" + std::to_string(size.inodes);
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, data.c_str()) != 0) {
+      SkipChild("cannot mount a tmpfs at " + folder + ": " + std::strerror(errno));
+    }
+    body();
+  });
 }
 
 bool RemountReadOnly(const std::string& folder) {
@@ -82,6 +92,12 @@ FatVolume::~FatVolume() {
   if (chdir("/") != 0) return;
   Shell("fusermount -u '" + folder_ + "'");
 }
+
+ImmutableItem::ImmutableItem(std::string path) : path_(std::move(path)) {
+  set_ = Shell("chattr +i '" + path_ + "' 2>/dev/null") == 0;
+}
+
+ImmutableItem::~ImmutableItem() { Shell("chattr -i '" + path_ + "' 2>/dev/null"); }
 
 int Shell(const std::string& commandLine) {
   std::fflush(nullptr);

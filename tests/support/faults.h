@@ -19,10 +19,36 @@ struct ChildOptions {
 // Runs body in a child; "Skipped" when the method is not permitted here (the reason is printed).
 ChildOutcome RunInChild(const ChildOptions& options, const std::function<void()>& body);
 
-// Inside a child with its own mount namespace: mount a tmpfs at folder. False (with errno) when
-// the kernel refuses.
-bool MountTmpfs(const std::string& folder, const std::string& options);
+// How big a fresh tmpfs is: its bytes, and how many items it holds (0: the kernel's default).
+struct TmpfsSize {
+  unsigned long long bytes = 0;
+  unsigned long long inodes = 0;
+};
+
+// Runs body in a child with its own mount namespace and a fresh tmpfs mounted at folder, so that a
+// full disk or a full item table is real and vanishes with the child; skipped where mounting is
+// not permitted.
+ChildOutcome RunOnTmpfs(const std::string& folder, TmpfsSize size,
+                        const std::function<void()>& body);
+
+// Inside a child with its own mount namespace: false (with errno) when the kernel refuses.
 bool RemountReadOnly(const std::string& folder);
+
+// chattr +i on path while it lives, and chattr -i at its end whatever happened, so that a failed
+// assertion never leaves an item in /tmp that nobody can delete.
+class ImmutableItem {
+public:
+  explicit ImmutableItem(std::string path);
+  ~ImmutableItem();
+  ImmutableItem(const ImmutableItem&) = delete;
+  ImmutableItem& operator=(const ImmutableItem&) = delete;
+  // False when the flag cannot be set here (no chattr, no privilege, a volume without it).
+  bool Set() const { return set_; }
+
+private:
+  std::string path_;
+  bool set_ = false;
+};
 
 // Inside a child with its own mount namespace: a fresh FAT image mounted at folder through
 // fusefat (the kernel here has no vfat), unmounted again at the end. Skips the child when either
@@ -52,12 +78,15 @@ void WriteFile(const std::string& path, const std::string& contents);
 }  // namespace ostrel::test
 
 // Fails the calling test on a failed child and skips it when the method is not permitted.
-#define OSTREL_EXPECT_CHILD(options, body)                                           \
+#define OSTREL_EXPECT_OUTCOME(outcome)                                               \
   do {                                                                               \
-    const auto outcome_ = ::ostrel::test::RunInChild(options, body);                 \
+    const auto outcome_ = (outcome);                                                 \
     if (outcome_ == ::ostrel::test::ChildOutcome::Skipped) GTEST_SKIP();             \
     EXPECT_EQ(outcome_, ::ostrel::test::ChildOutcome::Passed) << "see child output"; \
   } while (0)
+#define OSTREL_EXPECT_CHILD(...) OSTREL_EXPECT_OUTCOME(::ostrel::test::RunInChild(__VA_ARGS__))
+// OSTREL_EXPECT_ON_TMPFS(folder, {bytes, inodes}, body): RunOnTmpfs, judged the same way.
+#define OSTREL_EXPECT_ON_TMPFS(...) OSTREL_EXPECT_OUTCOME(::ostrel::test::RunOnTmpfs(__VA_ARGS__))
 
 namespace ostrel::test {
 

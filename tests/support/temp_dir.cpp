@@ -1,9 +1,13 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -49,6 +53,17 @@ void TempDir::MakeFile(const std::string& relative, const std::string& contents)
 
 void TempDir::MakeFolder(const std::string& relative) const {
   fs::create_directories(fs::path(path_) / relative);
+}
+
+}  // namespace ostrel::test
+
+namespace ostrel::test {
+
+void TempDir::SetModified(const std::string& relative, long long seconds, long nanoseconds) const {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
+  if (::utimensat(AT_FDCWD, (*this / relative).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    ADD_FAILURE() << "could not set the time of " << relative << ": " << std::strerror(errno);
+  }
 }
 
 }  // namespace ostrel::test

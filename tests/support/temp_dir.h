@@ -21,6 +21,8 @@ public:
   // Create a file (with its parent folders) or a folder below the temporary folder.
   void MakeFile(const std::string& relative, const std::string& contents = "") const;
   void MakeFolder(const std::string& relative) const;
+  // Give an item below the temporary folder this modification time (its access time stays).
+  void SetModified(const std::string& relative, long long seconds, long nanoseconds = 0) const;
 
 private:
   std::string path_;
