@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "browser/path_helpers.h"
 #include "platform/collation.h"
 #include "platform/directory.h"
+#include "platform/path_text.h"
 
 namespace ostrel {
 

@@ -8,8 +8,8 @@
 #include "base/errors.h"
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
-#include "browser/path_helpers.h"
 #include "listing/file_entries.h"
+#include "platform/path_text.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
 
@@ -73,18 +73,7 @@ bool TDirectoryListBox::SameFolderText(const std::string& a, const std::string& 
 
 void TDirectoryListBox::ChangeFolder(const std::string& text) {
   if (text.empty() || SameFolderText(text, currentFolder_)) return;
-  const SplitPath split = SplitPathText(text);
-  if (split.drive != DriveLetter()) {
-    changing_ = true;
-    try {
-      SwitchDrive(split.drive);
-    } catch (...) {
-      changing_ = false;
-      throw;
-    }
-    changing_ = false;
-  }
-  EnterFolder(split.dir);
+  EnterFolder(SplitPathText(text, currentFolder_).dir);
 }
 
 void TDirectoryListBox::SetDriveLetter(const std::string& drive) {
@@ -93,22 +82,12 @@ void TDirectoryListBox::SetDriveLetter(const std::string& drive) {
   ChangeFolder(services_.drives->RememberedFolder(drive));
 }
 
-void TDirectoryListBox::SwitchDrive(const std::string& drive) {
-  if (drive == DriveLetter()) return;
-  if (!drive.empty()) {
-    ChangeCurrentDir(services_.drives->RememberedFolder(drive));
-    currentFolder_ = ReadCurrentDir();
-  }
-  if (!changing_) {
-    FillFolderList();
-    NotifyChange();
-  }
-}
-
 void TDirectoryListBox::EnterFolder(const std::string& dir) {
-  if (FolderExists(currentFolder_)) ChangeCurrentDir(currentFolder_);
+  // The one change of the process's current directory for a new folder; the drive remembers it,
+  // so that its name alone leads back here.
   ChangeCurrentDir(dir);
-  currentFolder_ = ReadCurrentDir();
+  services_.drives->RememberFolder(dir);
+  currentFolder_ = dir;
   FillFolderList();
   NotifyChange();
 }

@@ -70,7 +70,6 @@ protected:
 
 private:
   bool SameFolderText(const std::string& a, const std::string& b) const;
-  void SwitchDrive(const std::string& drive);
   void EnterFolder(const std::string& dir);
   void FillFolderList();
   void NotifyChange();
@@ -82,7 +81,6 @@ private:
   std::string currentFolder_;
   bool preserveCase_ = false;
   bool caseSensitive_ = false;
-  bool changing_ = false;
 };
 
 }  // namespace ostrel

@@ -9,8 +9,8 @@
 
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
-#include "browser/path_helpers.h"
 #include "browser/transparent_pixmap.h"
+#include "platform/path_text.h"
 #include "rules/name_case.h"
 
 namespace ostrel {

@@ -12,9 +12,9 @@
 #include "base/errors.h"
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
-#include "browser/path_helpers.h"
 #include "browser/scoped.h"
 #include "platform/directory.h"
+#include "platform/path_text.h"
 #include "platform/volumes.h"
 
 namespace ostrel {
@@ -193,13 +193,14 @@ bool TFileListBox::CaseSensitiveVolume() const {
 
 void TFileListBox::ReloadFiles() {
   if (!realised_) return;
-  ChangeCurrentDir(currentFolder_);
+  // A folder gone since it was listed is said so, and the list stays as it was.
+  (void)ResolveFolder(currentFolder_, ".");
   BusyCursor busy;
   // The folder can be read: the old entries go first, or a folder of a million files would be held
   // twice while it is read again. Nothing paints in between.
   model_.Replace({});
   std::vector<FileEntry> entries =
-      ReadFileEntries(".", mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
+      ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
         if (found > 100) busy.Show();
       });
   SortFileEntries(entries);
@@ -209,16 +210,14 @@ void TFileListBox::ReloadFiles() {
 
 void TFileListBox::ChangeFolder(const std::string& path) {
   if (SameFileName(path, currentFolder_, CaseSensitiveVolume())) return;
-  if (FolderExists(currentFolder_)) ChangeCurrentDir(currentFolder_);
-  ChangeCurrentDir(path);
-  currentFolder_ = ReadCurrentDir();
+  currentFolder_ = ResolveFolder(currentFolder_, path);
   ReloadFiles();
 }
 
 void TFileListBox::ApplyPath(const std::string& text) {
   if (text.empty() || SameFileName(SelectedPath(), text, CaseSensitiveVolume())) return;
-  const SplitPath split = SplitPathText(text);
   // A Linux folder text needs no drive in front: it is absolute, or relative to the folder shown.
+  const SplitPath split = SplitPathText(text, currentFolder_);
   ChangeFolder(split.dir);
   if (split.file.find_first_of("*?") != std::string::npos) {
     SetMask(split.file);

@@ -9,8 +9,8 @@
 
 #include "base/errors.h"
 #include "browser/listening_services.h"
-#include "browser/path_helpers.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

@@ -11,9 +11,9 @@
 
 #include "base/errors.h"
 #include "browser/listening_services.h"
-#include "browser/path_helpers.h"
 #include "listing/file_entries.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -159,7 +159,7 @@ TEST_F(FileListTest, ApplyPathWithFolderPatternAndFileName) {
 
   box.ApplyPath(tmp / "Photos/");
   EXPECT_EQ(box.CurrentFolder(), tmp / "Photos");
-  EXPECT_EQ(ReadCurrentDir(), tmp / "Photos");
+  EXPECT_EQ(ReadCurrentDir(), tmp.Path()) << "the list reads its folder without entering it";
   EXPECT_EQ(Texts(box), (Names{"img1.jpg", "img2.jpg", "notes.txt"}));
   EXPECT_EQ(changes.count(), 2);  // the first reading, then the new folder's
 
@@ -178,7 +178,8 @@ TEST_F(FileListTest, ApplyPathWithFolderPatternAndFileName) {
   box.Refresh();
   EXPECT_EQ(changes.count(), 1);
 
-  // A file the list does not show narrows the mask to it.
+  // A file the list does not show narrows the mask to it; a relative text is taken against the
+  // folder shown.
   box.SetMask("*.jpg");
   box.ApplyPath("notes.txt");
   EXPECT_EQ(box.Mask(), "notes.txt");
@@ -253,7 +254,6 @@ TEST_F(FileListTest, FolderDeletedFromOutside) {
   TFileListBox box;
   box.ChangeFolder(tmp / "gone");
   ASSERT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
-  ChangeCurrentDir(tmp.Path());
   std::filesystem::remove_all(tmp / "gone");
   test::NotificationCount changes(box.OnChange);
   try {

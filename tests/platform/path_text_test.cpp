@@ -1,6 +1,7 @@
-#include "browser/path_helpers.h"
+#include "platform/path_text.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -58,12 +59,13 @@ TEST(ChangeCurrentDir, MovesOrRaisesAndStays) {
   }
 }
 
-TEST(SplitPathText, FoldersFilesAndPatterns) {
+TEST(SplitPathText, FoldersFilesAndPatternsAgainstABase) {
   TempDir tmp;
   tmp.MakeFolder("Photos/2004");
   tmp.MakeFolder("a/b");
   tmp.MakeFile("Photos/img1.jpg");
   tmp.MakeFolder("Photos/what?");
+  ASSERT_EQ(symlink("Photos", (tmp / "link").c_str()), 0);
   struct Case {
     std::string text;
     std::string dir;
@@ -76,40 +78,50 @@ TEST(SplitPathText, FoldersFilesAndPatterns) {
       {tmp / "Photos/img1.jpg", tmp / "Photos", "img1.jpg"},
       {tmp / "Photos/*.jpg", tmp / "Photos", "*.jpg"},
       {"/", "/", ""},
-      // Relative texts stay relative to the current directory (the temporary folder here).
+      // Relative texts are taken against the base, and every folder comes back resolved.
       {"Photos", tmp / "Photos", ""},
       {"[Photos]", tmp / "Photos", ""},
-      {"Photos/2004", "Photos/2004", ""},
-      {"a/b", "a/b", ""},
-      {"Photos/img1.jpg", "Photos", "img1.jpg"},
+      {"Photos/2004", tmp / "Photos/2004", ""},
+      {"Photos/2004/..", tmp / "Photos", ""},
+      {"link/2004", tmp / "Photos/2004", ""},
+      {"a/b", tmp / "a/b", ""},
+      {"Photos/img1.jpg", tmp / "Photos", "img1.jpg"},
       {"*.txt", tmp.Path(), "*.txt"},
       // A folder whose name holds a wildcard is a folder, not a pattern.
       {tmp / "Photos/what?", tmp / "Photos/what?", ""},
       {tmp / "Photos/wha?", tmp / "Photos", "wha?"},
   };
+  ChangeCurrentDir(tmp / "a");
   for (const auto& c : cases) {
-    ChangeCurrentDir(tmp.Path());
-    const SplitPath split = SplitPathText(c.text);
+    const SplitPath split = SplitPathText(c.text, tmp.Path());
     EXPECT_EQ(split.dir, c.dir) << c.text;
     EXPECT_EQ(split.file, c.file) << c.text;
-    EXPECT_EQ(ReadCurrentDir(), tmp.Path()) << c.text;
   }
+  EXPECT_EQ(ReadCurrentDir(), tmp / "a") << "splitting enters no folder";
 }
 
-TEST(SplitPathText, MissingFolderRaisesAndPutsTheCurrentDirectoryBack) {
+TEST(SplitPathText, AMissingFolderRaises) {
   TempDir tmp;
   tmp.MakeFolder("Photos");
+  tmp.MakeFile("Photos/file");
   // A name that is neither a file nor a folder is taken as a folder, and so it is missing.
-  for (const std::string& text : {tmp / "missing/x.jpg", tmp / "Photos/missing",
-                                  tmp / "Photos/new.jpg", std::string("[missing]")}) {
-    ChangeCurrentDir(tmp / "Photos");
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {tmp / "missing/x.jpg", "ファイルが見つかりません"},
+      {tmp / "Photos/missing", "ファイルが見つかりません"},
+      {tmp / "Photos/new.jpg", "ファイルが見つかりません"},
+      {"[missing]", "ファイルが見つかりません"},
+      {tmp / "Photos/file/x", "不正なファイル名です"},
+  };
+  for (const auto& c : cases) {
     try {
-      SplitPathText(text);
-      ADD_FAILURE() << text << " did not raise";
+      SplitPathText(c.text, tmp / "Photos");
+      ADD_FAILURE() << c.text << " did not raise";
     } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "ファイルが見つかりません") << text;
+      EXPECT_EQ(e.Message(), c.message) << c.text;
     }
-    EXPECT_EQ(ReadCurrentDir(), tmp / "Photos") << text;
   }
 }
 
