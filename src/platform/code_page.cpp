@@ -58,6 +58,8 @@ namespace {
 
 char AsciiMap(char c, bool toUpper) { return toUpper ? AsciiUpper(c) : AsciiLower(c); }
 
+// Not ICU's string case mapping: that may change a name's length (ß to SS), and a name's bytes
+// must keep their places, so each character is mapped alone and kept when its length would change.
 void MapUtf8(std::string& text, bool toUpper) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t length = static_cast<int32_t>(text.size());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/code_page.h"
@@ -79,6 +80,8 @@ PlatformResult QueryAttributes(const std::string& path, unsigned& attributes) {
   return result;
 }
 
+// Not fnmatch: "?" takes a whole double-byte or UTF-8 character, ASCII letters match without case,
+// and "*.*" matches a name without a dot, which fnmatch gives in no mode.
 bool MatchesWildcard(const std::string& name, const std::string& pattern) {
   if (pattern.empty()) return false;
   if (pattern == "*.*" || pattern == "*") return true;
@@ -163,16 +166,11 @@ PlatformResult VisitDirectory(const std::string& folder, const std::string& patt
 }
 
 PlatformResult GetCurrentDirectory(std::string& path) {
-  std::string buffer(256, '\0');
-  for (;;) {
-    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
-      buffer.resize(buffer.find('\0'));
-      path = std::move(buffer);
-      return PlatformResult::Success();
-    }
-    if (errno != ERANGE) return PlatformResult::FromErrno(errno);
-    buffer.assign(buffer.size() * 2, '\0');
-  }
+  // glibc sizes the buffer itself when given none.
+  const std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
+  if (!current) return PlatformResult::FromErrno(errno);
+  path = current.get();
+  return PlatformResult::Success();
 }
 
 PlatformResult SetCurrentDirectory(const std::string& path) {

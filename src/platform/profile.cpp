@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace ostrel {
@@ -21,6 +23,8 @@ struct Line {
   std::string_view ending;  // "\n", "\r\n" or "" for a last line without one
 };
 
+// Our own reader and writer rather than GKeyFile or QSettings: those rewrite the whole file, and
+// this one changes one line, keeping every other byte (comments, line endings, other sections).
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
   std::size_t pos = 0;
@@ -138,12 +142,9 @@ FileState ReadSettingsFile(const std::string& path, std::string& text) {
 // the link stays.
 std::string FollowLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0) return path;
-    target.resize(static_cast<std::size_t>(n));
+    std::error_code error;  // a missing path or one that is no link: the path is the file
+    std::string target = std::filesystem::read_symlink(path, error).string();
+    if (error || target.empty()) return path;
     if (target.front() != '/') {
       const auto slash = path.find_last_of('/');
       target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;

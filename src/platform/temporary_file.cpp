@@ -55,6 +55,8 @@ TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode, Namin
       return;
     }
   }
+  // Not mkostemps: it cannot make a file relative to a folder handle, and a copy must go into the
+  // folder that was checked, even if that folder was moved since.
   path_ = TemporarySiblingName(target_);
   fd_ = ::openat(dirFd_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd_ < 0) error_ = errno;

@@ -1,9 +1,11 @@
 #include "platform/volumes.h"
 
+#include <libmount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,13 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string, std::less<>>& PseudoFileSystems() {
-  static const std::set<std::string, std::less<>> kinds = {
-      "proc",       "sysfs",    "cgroup",    "cgroup2",    "devpts",          "devtmpfs",
-      "mqueue",     "debugfs",  "tracefs",   "securityfs", "pstore",          "bpf",
-      "configfs",   "fusectl",  "hugetlbfs", "autofs",     "binfmt_misc",     "nsfs",
-      "rpc_pipefs", "efivarfs", "squashfs",  "selinuxfs",  "fuse.gvfsd-fuse", "fuse.portal"};
-  return kinds;
+// libmount's pseudo list is made for df: it also names file systems where a user's files live
+// (memory, layered, shared-folder and encrypted ones), which stay drives here. Snap images and the
+// desktop portal's folder are no drives, though libmount counts them as real.
+bool IsPseudoFileSystem(const std::string& fsType) {
+  static const std::set<std::string, std::less<>> holdFiles = {
+      "tmpfs",  "ramfs",      "overlay",           "fuse",  "virtiofs",
+      "vboxsf", "fuse.encfs", "fuse.archivemount", "rootfs"};
+  if (fsType == "squashfs" || fsType == "fuse.portal") return true;
+  return mnt_fstype_is_pseudofs(fsType.c_str()) == 1 && !holdFiles.count(fsType);
 }
 
 bool UnderPath(std::string_view path, std::string_view folder) {
@@ -38,21 +42,9 @@ bool IsHiddenMountPoint(std::string_view mountPoint) {
 
 // mountinfo escapes blanks, tabs, newlines and backslashes as three octal digits.
 std::string Unescape(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() &&
-        std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                    field.begin() + static_cast<std::ptrdiff_t>(i) + 4,
-                    [](char c) { return c >= '0' && c <= '7'; })) {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                               (field[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
+  const std::unique_ptr<char, decltype(&std::free)> plain(mnt_unmangle(std::string(field).c_str()),
+                                                          &std::free);
+  return plain ? std::string(plain.get()) : std::string(field);
 }
 
 std::vector<std::string_view> SplitBlanks(std::string_view line) {
@@ -92,10 +84,12 @@ std::string ResolvedPath(const std::string& path) {
 }  // namespace
 
 DriveKind KindForFileSystem(const std::string& fsType) {
-  static const std::set<std::string, std::less<>> network = {
-      "nfs",   "nfs4",        "cifs", "smb3",      "smbfs",          "9p",  "fuse.sshfs",
-      "davfs", "fuse.davfs2", "ceph", "glusterfs", "fuse.glusterfs", "afs", "fuse.rclone"};
-  if (network.count(fsType)) return DriveKind::Network;
+  // Network clients libmount does not count as such: WebDAV, Ceph and FUSE ones.
+  static const std::set<std::string, std::less<>> alsoNetwork = {"davfs", "fuse.davfs2", "ceph",
+                                                                 "fuse.glusterfs", "fuse.rclone"};
+  if (mnt_fstype_is_netfs(fsType.c_str()) == 1 || alsoNetwork.count(fsType)) {
+    return DriveKind::Network;
+  }
   if (fsType == "iso9660" || fsType == "udf") return DriveKind::CdRom;
   if (fsType == "tmpfs" || fsType == "ramfs") return DriveKind::Ram;
   return DriveKind::Fixed;
@@ -124,7 +118,7 @@ std::vector<Volume> ParseMountInfo(std::string_view text) {
     volume.mountPoint = Unescape(fields[4]);
     volume.fsType = Unescape(*(dash + 1));
     volume.source = Unescape(*(dash + 2));
-    if (PseudoFileSystems().count(volume.fsType) || IsHiddenMountPoint(volume.mountPoint)) {
+    if (IsPseudoFileSystem(volume.fsType) || IsHiddenMountPoint(volume.mountPoint)) {
       continue;
     }
     volume.kind = KindForFileSystem(volume.fsType);

@@ -56,6 +56,69 @@ TEST(Volumes, MountInfoKeepsOnlyDrives) {
   EXPECT_EQ(KindForFileSystem("tmpfs"), DriveKind::Ram);
 }
 
+// Which file systems are drives, and of which kind: those holding a user's files are, whatever
+// df thinks of them; the kernel's own views and read-only snap images are not.
+TEST(Volumes, FileSystemKinds) {
+  struct Row {
+    const char* fsType;
+    bool drive;
+    DriveKind kind;
+  };
+  const Row rows[] = {
+      {"ext4", true, DriveKind::Fixed},
+      {"btrfs", true, DriveKind::Fixed},
+      {"vfat", true, DriveKind::Fixed},
+      {"fuseblk", true, DriveKind::Fixed},
+      {"overlay", true, DriveKind::Fixed},
+      {"virtiofs", true, DriveKind::Fixed},
+      {"vboxsf", true, DriveKind::Fixed},
+      {"fuse.encfs", true, DriveKind::Fixed},
+      {"tmpfs", true, DriveKind::Ram},
+      {"ramfs", true, DriveKind::Ram},
+      {"iso9660", true, DriveKind::CdRom},
+      {"udf", true, DriveKind::CdRom},
+      {"nfs", true, DriveKind::Network},
+      {"nfs4", true, DriveKind::Network},
+      {"cifs", true, DriveKind::Network},
+      {"smb3", true, DriveKind::Network},
+      {"9p", true, DriveKind::Network},
+      {"fuse.sshfs", true, DriveKind::Network},
+      {"davfs", true, DriveKind::Network},
+      {"fuse.davfs2", true, DriveKind::Network},
+      {"ceph", true, DriveKind::Network},
+      {"glusterfs", true, DriveKind::Network},
+      {"fuse.rclone", true, DriveKind::Network},
+      {"afs", true, DriveKind::Network},
+      {"proc", false, DriveKind::Fixed},
+      {"cgroup2", false, DriveKind::Fixed},
+      {"devpts", false, DriveKind::Fixed},
+      {"autofs", false, DriveKind::Fixed},
+      {"squashfs", false, DriveKind::Fixed},
+      {"fuse.portal", false, DriveKind::Fixed},
+      {"fuse.gvfsd-fuse", false, DriveKind::Fixed},
+      {"binfmt_misc", false, DriveKind::Fixed},
+  };
+  for (const auto& row : rows) {
+    const auto volumes = ParseMountInfo(std::string("1 0 1:1 / / rw - ext4 /dev/a rw\n") +
+                                        "2 1 0:50 / /mnt/x rw - " + row.fsType + " src rw\n");
+    ASSERT_EQ(volumes.size(), row.drive ? 2u : 1u) << row.fsType;
+    if (row.drive) {
+      EXPECT_EQ(volumes[1].kind, row.kind) << row.fsType;
+    }
+  }
+}
+
+TEST(Volumes, MountPointsAreUnescaped) {
+  const auto volumes = ParseMountInfo(
+      "1 0 1:1 / / rw - ext4 /dev/a rw\n"
+      "2 1 1:2 / /media/a\\011tab\\012line\\134slash rw - ext4 /dev/b\\040c rw\n"
+      "3 1 1:3 / /media/not\\8octal rw - ext4 /dev/c rw\n");
+  ASSERT_EQ(volumes.size(), 3u);
+  EXPECT_EQ(volumes[1].mountPoint, "/media/a\ttab\nline\\slash");
+  EXPECT_EQ(volumes[1].source, "/dev/b c");
+  EXPECT_EQ(volumes[2].mountPoint, "/media/not\\8octal");
+}
+
 TEST(Volumes, RootIsAlwaysADrive) {
   const auto volumes = ParseMountInfo("22 28 0:21 / /proc rw - proc proc rw\n");
   ASSERT_EQ(volumes.size(), 1u);
