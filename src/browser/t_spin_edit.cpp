@@ -11,16 +11,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
-#include <QTimer>
 #include <algorithm>
 #include <climits>
 
+#include "browser/spin_rules.h"
 #include "browser/transparent_pixmap.h"
 #include "rules/int_text.h"
 
@@ -28,23 +23,13 @@ namespace ostrel {
 
 namespace {
 
-constexpr int kButtonWidth = 15;
-constexpr int kButtonCreationHeight = 17;
 // The system's thin border, one pixel on every screen we draw for.
 constexpr int kBorderHeight = 1;
 
-// Restores a counter however the scope ends, so an error of a handler cannot leave it raised.
+// The locale's separator when it is one character, else the point.
 QChar SystemDecimalSeparator() {
   const QString separator = QLocale::system().decimalPoint();
   return separator.size() == 1 ? separator.at(0) : QChar(u'.');
-}
-
-// Sums of 32-bit two's complement: stepping past the largest value comes out at the smallest.
-int WrappingAdd(int a, int b) {
-  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
-}
-int WrappingSubtract(int a, int b) {
-  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
 }
 
 // What QLineEdit itself would insert for a key: printable text without Ctrl (AltGr is Ctrl+Alt).
@@ -60,190 +45,6 @@ bool MatchesAny(const QKeyEvent* event, std::initializer_list<QKeySequence::Stan
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-TTimerSpeedButton::TTimerSpeedButton(QWidget* parent, Services services)
-    : QAbstractButton(parent), services_(std::move(services)) {
-  setFocusPolicy(Qt::NoFocus);
-}
-
-void TTimerSpeedButton::SetFocusFrame(bool frame) {
-  focusFrame_ = frame;
-  update();
-}
-
-void TTimerSpeedButton::SetGlyph(const QPixmap& glyph) {
-  glyph_ = glyph;
-  update();
-}
-
-void TTimerSpeedButton::Click() { OnClick(); }
-
-void TTimerSpeedButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  QStyleOptionButton option;
-  option.initFrom(this);
-  option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
-  style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
-
-  const int shift = isDown() ? 1 : 0;
-  if (!glyph_.isNull()) {
-    QPixmap shown = glyph_;
-    if (!isEnabled()) shown = style()->generatedIconPixmap(QIcon::Disabled, glyph_, &option);
-    const QSize size = GlyphSize(glyph_);
-    const QPoint at((width() - size.width()) / 2 + shift, (height() - size.height()) / 2 + shift);
-    painter.drawPixmap(at, shown);
-  }
-  if (focusFrame_) {
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.rect = rect().adjusted(3, 3, -3, -3).translated(shift, shift);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-  }
-}
-
-void TTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  services_.Guard([&] {
-    held_ = true;
-    leftHeld_ = event->button() == Qt::LeftButton;
-    if (leftHeld_) {
-      emit pressed();  // the pair moves the keyboard focus before the button shows pressed
-      setDown(true);
-    }
-    // Every mouse button starts the timer; only the left one ever makes it click.
-    if (repeatAllowed_) {
-      if (!timer_) {
-        timer_ = new QTimer(this);
-        connect(timer_, &QTimer::timeout, this, &TTimerSpeedButton::Tick);
-      }
-      timer_->start(kFirstDelay);
-    }
-  });
-}
-
-void TTimerSpeedButton::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (!leftHeld_) return;
-  const bool over = rect().contains(event->position().toPoint());
-  if (over != isDown()) setDown(over);
-}
-
-void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (!held_) return;
-  const bool clicks = leftHeld_ && rect().contains(event->position().toPoint());
-  EndHold();
-  if (clicks) services_.Guard([&] { Click(); });
-}
-
-void TTimerSpeedButton::Tick() {
-  timer_->setInterval(kRepeatInterval);
-  if (!held_ || !isDown()) return;
-  services_.Guard([this] {
-    // The hold ends with an error before it is shown: the error box takes the mouse, and a
-    // release that still reaches us must not step once more.
-    auto endHold = qScopeGuard([this] { EndHold(); });
-    Click();
-    endHold.dismiss();
-  });
-}
-
-void TTimerSpeedButton::EndHold() {
-  if (timer_) timer_->stop();
-  held_ = false;
-  leftHeld_ = false;
-  setDown(false);
-}
-
-// A hidden or disabled button, or a window that lost the mouse to another, no longer holds it.
-void TTimerSpeedButton::hideEvent(QHideEvent* event) {
-  EndHold();
-  QAbstractButton::hideEvent(event);
-}
-
-void TTimerSpeedButton::changeEvent(QEvent* event) {
-  if ((event->type() == QEvent::EnabledChange && !isEnabled()) ||
-      (event->type() == QEvent::ActivationChange && !isActiveWindow())) {
-    EndHold();
-  }
-  QAbstractButton::changeEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TSpinButton::TSpinButton(QWidget* parent, Services services)
-    : QWidget(parent),
-      services_(std::move(services)),
-      up_(new TTimerSpeedButton(this, services_)),
-      down_(new TTimerSpeedButton(this, services_)),
-      focused_(up_) {
-  setFocusPolicy(Qt::TabFocus);
-  for (TTimerSpeedButton* button : {up_, down_}) {
-    button->SetRepeatAllowed(true);
-    connect(button, &QAbstractButton::pressed, this, [this, button] { ButtonPressed(button); });
-  }
-  // A step's error travels back to the click that made it, which stops its repeat timer.
-  up_->OnClick.Add([this] { OnUpClick(); });
-  down_->OnClick.Add([this] { OnDownClick(); });
-  SetUpGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spinup.xpm")));
-  SetDownGlyph(TransparentPixmap(QStringLiteral(":/glyphs/spindown.xpm")));
-  resize(kButtonWidth, kButtonCreationHeight);
-}
-
-void TSpinButton::ButtonPressed(TTimerSpeedButton* button) {
-  SetFocusedButton(button);
-  QWidget* target = focusControl_ ? focusControl_ : this;
-  if (target->focusPolicy() & Qt::TabFocus && target->isEnabled() && target->isVisible() &&
-      !target->hasFocus()) {
-    target->setFocus(Qt::OtherFocusReason);
-  }
-}
-
-void TSpinButton::SetFocusedButton(TTimerSpeedButton* button) {
-  focused_ = button;
-  up_->SetFocusFrame(hasFocus() && focused_ == up_);
-  down_->SetFocusFrame(hasFocus() && focused_ == down_);
-}
-
-void TSpinButton::resizeEvent(QResizeEvent*) {
-  if (width() < kButtonWidth) {
-    resize(kButtonWidth, height());
-    return;
-  }
-  // The down button starts a pixel above the up button's bottom edge: the two share that line.
-  const int upHeight = height() / 2;
-  up_->setGeometry(0, 0, width(), upHeight);
-  down_->setGeometry(0, upHeight - 1, width(), height() - upHeight + 1);
-}
-
-void TSpinButton::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Up:
-      SetFocusedButton(up_);
-      services_.Guard([&] { up_->Click(); });
-      break;
-    case Qt::Key_Down:
-      SetFocusedButton(down_);
-      services_.Guard([&] { down_->Click(); });
-      break;
-    case Qt::Key_Space: services_.Guard([&] { focused_->Click(); }); break;
-    default: QWidget::keyPressEvent(event);
-  }
-}
-
-void TSpinButton::focusInEvent(QFocusEvent* event) {
-  SetFocusedButton(focused_);
-  QWidget::focusInEvent(event);
-}
-
-void TSpinButton::focusOutEvent(QFocusEvent* event) {
-  SetFocusedButton(focused_);
-  QWidget::focusOutEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
 
 TSpinEdit::TSpinEdit(QWidget* parent, Services services)
     : QLineEdit(parent),
@@ -263,17 +64,14 @@ TSpinEdit::TSpinEdit(QWidget* parent, Services services)
   button_->OnDownClick.Add([this] { StepDown(); });
 }
 
-int TSpinEdit::Value() const { return ParseIntText(text().toStdString()).value_or(minValue_); }
+int TSpinEdit::Value() const { return SpinValue(text().toStdString(), minValue_); }
 
 void TSpinEdit::SetValue(int value) {
   setText(QString::fromStdString(IntToText(ClampToRange(value))));
 }
 
 int TSpinEdit::ClampToRange(int value) const {
-  if (minValue_ == maxValue_) return value;
-  if (value < minValue_) return minValue_;
-  if (value > maxValue_) return maxValue_;
-  return value;
+  return ostrel::ClampToRange(value, minValue_, maxValue_);
 }
 
 void TSpinEdit::StepUp() {
@@ -293,16 +91,13 @@ void TSpinEdit::StepDown() {
 }
 
 bool TSpinEdit::CharAllowed(char c) const {
-  const auto code = static_cast<unsigned char>(c);
-  if (code == '\r') return false;
-  if (!editorEnabled_ && (code >= 0x20 || code == '\b')) return false;
-  if (code < 0x20) return true;
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || QChar(code) == decimalSeparator_;
+  return SpinCharAllowed(static_cast<unsigned char>(c), editorEnabled_,
+                         decimalSeparator_.unicode());
 }
 
 bool TSpinEdit::CharAllowed(QChar c) const {
   if (c.unicode() < 0x80) return CharAllowed(static_cast<char>(c.unicode()));
-  return editorEnabled_ && c == decimalSeparator_;
+  return SpinCharAllowed(c.unicode(), editorEnabled_, decimalSeparator_.unicode());
 }
 
 void TSpinEdit::setText(const QString& text) {
@@ -462,8 +257,8 @@ void TSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
 }
 
-// Our own menu rather than QLineEdit's: its paste knows nothing of our length limit, and its
-// actions cannot be told apart to hold them to the paste and cut rules.
+// Our own menu rather than QLineEdit's: its paste and cut know nothing of our length limit and
+// editor rules.
 void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   const auto add = [&](const char* name, const char* text, QKeySequence::StandardKey key,

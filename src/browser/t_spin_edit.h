@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QString>
@@ -8,100 +7,9 @@
 
 #include "browser/notification.h"
 #include "browser/services.h"
-
-class QTimer;
+#include "browser/t_spin_button.h"
 
 namespace ostrel {
-
-// A push button drawn by its own painting, as a toolbar button is, that can repeat its click while
-// it is held: the first repeat comes after kFirstDelay, the next ones every kRepeatInterval, and
-// releasing over the button clicks once more. Moving off the button pauses the repeats without
-// stopping the timer, so moving back resumes the rhythm.
-class TTimerSpeedButton : public QAbstractButton {
-  Q_OBJECT
-
-public:
-  static constexpr int kFirstDelay = 400;
-  static constexpr int kRepeatInterval = 100;
-
-  explicit TTimerSpeedButton(QWidget* parent = nullptr, Services services = {});
-
-  Notification OnClick;
-
-  bool RepeatAllowed() const { return repeatAllowed_; }
-  void SetRepeatAllowed(bool allowed) { repeatAllowed_ = allowed; }
-  bool FocusFrame() const { return focusFrame_; }
-  void SetFocusFrame(bool frame);
-  const QPixmap& Glyph() const { return glyph_; }
-  void SetGlyph(const QPixmap& glyph);
-
-  // Null until the first press; kept from then on and enabled only while a button is held.
-  QTimer* RepeatTimer() const { return timer_; }
-
-  // One click: notifies OnClick. An error raised by a handler passes to the caller.
-  void Click();
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
-private:
-  void Tick();
-  void EndHold();
-
-  Services services_;
-  QPixmap glyph_;
-  QTimer* timer_ = nullptr;
-  bool repeatAllowed_ = false;
-  bool focusFrame_ = false;
-  bool held_ = false;      // a mouse button went down on us and has not come up yet
-  bool leftHeld_ = false;  // ... and it was the left one, the only one that clicks
-};
-
-// The up and down buttons of a spin field, one above the other.
-class TSpinButton : public QWidget {
-  Q_OBJECT
-
-public:
-  explicit TSpinButton(QWidget* parent = nullptr, Services services = {});
-
-  Notification OnUpClick;
-  Notification OnDownClick;
-
-  TTimerSpeedButton* UpButton() const { return up_; }
-  TTimerSpeedButton* DownButton() const { return down_; }
-  // The button the space bar clicks when the pair itself has the keyboard focus.
-  TTimerSpeedButton* FocusedButton() const { return focused_; }
-
-  // The widget that takes the keyboard focus when a button is pressed; null for the pair itself.
-  QWidget* FocusControl() const { return focusControl_; }
-  void SetFocusControl(QWidget* control) { focusControl_ = control; }
-
-  const QPixmap& UpGlyph() const { return up_->Glyph(); }
-  void SetUpGlyph(const QPixmap& glyph) { up_->SetGlyph(glyph); }
-  const QPixmap& DownGlyph() const { return down_->Glyph(); }
-  void SetDownGlyph(const QPixmap& glyph) { down_->SetGlyph(glyph); }
-
-protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
-
-private:
-  void ButtonPressed(TTimerSpeedButton* button);
-  void SetFocusedButton(TTimerSpeedButton* button);
-
-  Services services_;
-  TTimerSpeedButton* up_;
-  TTimerSpeedButton* down_;
-  TTimerSpeedButton* focused_;
-  QWidget* focusControl_ = nullptr;
-};
 
 // A one-line field for a whole number with a pair of step buttons at its right edge. The text is
 // what counts: it may hold anything the user typed or pasted, and Value reads it leniently.

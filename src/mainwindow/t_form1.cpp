@@ -10,7 +10,6 @@
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTimer>
 #include <QWindow>
 
@@ -97,25 +96,6 @@ TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const
 }
 
 }  // namespace
-
-TShape::TShape(QWidget* parent, const QColor& fill, const QColor& outline)
-    : QWidget(parent), fill_(fill), outline_(outline) {}
-
-void TShape::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(outline_);
-  painter.setBrush(fill_);
-  painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-bool TButton::event(QEvent* event) {
-  if (event->type() == QEvent::Shortcut) {
-    // Clicked at once and where the focus is: no focus move, no delayed animated click.
-    click();
-    return true;
-  }
-  return QPushButton::event(event);
-}
 
 std::string HomeFolder() {
   // Installed, the program's own folder is /usr/bin: a first start must not open a folder of

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -12,6 +11,8 @@
 #include "batch/batch_plan.h"
 #include "batch/batch_views.h"
 #include "browser/services.h"
+#include "mainwindow/t_button.h"
+#include "mainwindow/t_shape.h"
 
 class QAction;
 class QMenu;
@@ -27,31 +28,6 @@ class BackgroundBatch;
 class PlanWindow;
 class ProfileService;
 class JournalStore;
-
-// A filled rectangle, as the section badges are drawn.
-class TShape : public QWidget {
-  Q_OBJECT
-public:
-  TShape(QWidget* parent, const QColor& fill, const QColor& outline);
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QColor fill_;
-  QColor outline_;
-};
-
-// The convert button. Its access key (Alt+M) clicks it where the focus is, so a spin field being
-// edited keeps its text as typed; a mouse click takes the focus first, as any button does.
-class TButton : public QPushButton {
-  Q_OBJECT
-public:
-  using QPushButton::QPushButton;
-
-protected:
-  bool event(QEvent* event) override;
-};
 
 // Where the window goes without a saved folder, its settings, the journal its batches are undone
 // from, how it asks a yes-or-no question, and what its controls reach; tests replace them.
@@ -181,8 +157,7 @@ private:
   std::unique_ptr<JournalStore> ownJournal_;
 };
 
-// The window the program runs; set before the window is built, as its creation handler reaches
-// the window through it.
+// The window while it lives: set as it is built, cleared as it goes.
 extern TForm1* Form1;
 
 }  // namespace ostrel
