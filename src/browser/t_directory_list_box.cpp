@@ -51,13 +51,9 @@ void FolderListModel::Replace(std::vector<FolderEntry> entries, std::string fold
 // ---- TDirectoryListBox ----
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent, Services services)
-    : QListView(parent), services_(std::move(services)), delegate_(new GlyphListDelegate(this)) {
+    : GlyphListView(parent), services_(std::move(services)) {
   setModel(&model_);
-  setItemDelegate(delegate_);
-  setUniformItemSizes(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
-  resize(145, height());
   currentFolder_ = ReadCurrentDir();
   ResetItemHeight();
   FillFolderList();
@@ -148,21 +144,8 @@ void TDirectoryListBox::SetItemIndex(int i) {
   selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::ClearAndSelect);
 }
 
-int TDirectoryListBox::ItemHeight() const { return delegate_->ItemHeight(); }
-
-void TDirectoryListBox::SetItemHeight(int height) {
-  if (height <= 0) return;
-  delegate_->SetItemHeight(height);
-  emit model_.layoutChanged();
-}
-
-void TDirectoryListBox::ResetItemHeight() {
-  SetItemHeight(std::max(fontMetrics().height(), kGlyphHeight + 1));
-}
-
-void TDirectoryListBox::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
-  if (event->type() == QEvent::FontChange) ResetItemHeight();
+int TDirectoryListBox::NaturalItemHeight() const {
+  return std::max(fontMetrics().height(), kGlyphHeight + 1);
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <string>
 #include <vector>
 
 #include "browser/folder_entries.h"
+#include "browser/glyph_list_view.h"
 #include "browser/notification.h"
 #include "browser/services.h"
 
 namespace ostrel {
-
-class GlyphListDelegate;
 
 // The folder list's entries as the view shows them: indented by role, lower-cased on a volume
 // that keeps no letter case.
@@ -33,7 +31,7 @@ private:
 
 // One folder shown as a path: "/", every ancestor, the folder itself and its sub-folders. Its
 // current folder is the program's: after every change the process's current directory is it.
-class TDirectoryListBox : public QListView {
+class TDirectoryListBox : public GlyphListView {
   Q_OBJECT
 public:
   explicit TDirectoryListBox(QWidget* parent = nullptr, Services services = {});
@@ -60,24 +58,20 @@ public:
   void SetItemIndex(int i);
   bool PreserveCase() const { return preserveCase_; }
   bool CaseSensitive() const { return caseSensitive_; }
-  int ItemHeight() const;
-  void SetItemHeight(int height);
 
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  int NaturalItemHeight() const override;
 
 private:
   bool SameFolderText(const std::string& a, const std::string& b) const;
   void EnterFolder(const std::string& dir);
   void FillFolderList();
   void NotifyChange();
-  void ResetItemHeight();
 
   Services services_;
   FolderListModel model_;
-  GlyphListDelegate* delegate_;
   std::string currentFolder_;
   bool preserveCase_ = false;
   bool caseSensitive_ = false;

@@ -149,18 +149,10 @@ void TFileListItems::Delete(int i) {
 // ---- TFileListBox ----
 
 TFileListBox::TFileListBox(QWidget* parent, Services services)
-    : QListView(parent),
-      services_(std::move(services)),
-      delegate_(new GlyphListDelegate(this)),
-      items_(*this) {
+    : GlyphListView(parent), services_(std::move(services)), items_(*this) {
   currentFolder_ = ReadCurrentDir();
   setModel(&model_);
-  setItemDelegate(delegate_);
-  // One height for every entry lets the view lay out 100,000 entries without asking for each.
-  setUniformItemSizes(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  resize(145, height());
   ApplySelectionMode();
   ResetItemHeight();
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -305,24 +297,9 @@ void TFileListBox::ApplySelectionMode() {
   }
 }
 
-int TFileListBox::ItemHeight() const { return delegate_->ItemHeight(); }
-
-void TFileListBox::SetItemHeight(int height) {
-  if (height <= 0) return;
-  delegate_->SetItemHeight(height);
-  // The view caches the uniform size; a new model layout makes it ask again.
-  emit model_.layoutChanged();
-}
-
-void TFileListBox::ResetItemHeight() {
-  int height = fontMetrics().height();
-  if (showGlyphs_ && height < kGlyphHeight + 1) height = kGlyphHeight + 1;
-  SetItemHeight(height);
-}
-
-void TFileListBox::changeEvent(QEvent* event) {
-  QListView::changeEvent(event);
-  if (event->type() == QEvent::FontChange) ResetItemHeight();
+int TFileListBox::NaturalItemHeight() const {
+  const int height = fontMetrics().height();
+  return showGlyphs_ ? std::max(height, kGlyphHeight + 1) : height;
 }
 
 int TFileListBox::ItemIndex() {

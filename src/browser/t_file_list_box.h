@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "browser/glyph_list_view.h"
 #include "browser/notification.h"
 #include "browser/services.h"
 #include "listing/file_entries.h"
 
 namespace ostrel {
-
-class GlyphListDelegate;
 
 // The entries of a file list, kept sorted by their precomputed collation keys.
 class FileListModel : public QAbstractListModel {
@@ -68,7 +66,7 @@ private:
 // The list of one folder's files (or, filled by the main window, of its sub-folders), sorted
 // without letter case, numbers by value. Names are raw bytes throughout; the text shown is their
 // decoding.
-class TFileListBox : public QListView {
+class TFileListBox : public GlyphListView {
   Q_OBJECT
 public:
   explicit TFileListBox(QWidget* parent = nullptr, Services services = {});
@@ -100,8 +98,6 @@ public:
   void SetMultiSelect(bool on);
   bool ExtendedSelect() const { return extendedSelect_; }
   void SetExtendedSelect(bool on);
-  int ItemHeight() const;
-  void SetItemHeight(int height);
 
   // The entry with the caret in multi-selection mode, else the selected entry; -1 for none.
   int ItemIndex();
@@ -120,12 +116,11 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  int NaturalItemHeight() const override;
 
 private:
   friend class TFileListItems;
   void NotifyChange();
-  void ResetItemHeight();
   void ApplySelectionMode();
   bool CaseSensitiveVolume() const;
   // Runs a handler of a user's input and reports the selection changes it made.
@@ -133,7 +128,6 @@ private:
 
   Services services_;
   FileListModel model_;
-  GlyphListDelegate* delegate_;
   TFileListItems items_;
   std::string currentFolder_;
   std::string mask_ = "*.*";
