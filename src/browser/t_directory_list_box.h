@@ -1,33 +1,15 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <string>
 #include <vector>
 
 #include "browser/folder_entries.h"
+#include "browser/folder_list_model.h"
 #include "browser/glyph_list_view.h"
 #include "browser/notification.h"
 #include "browser/services.h"
 
 namespace ostrel {
-
-// The folder list's entries as the view shows them: indented by role, lower-cased on a volume
-// that keeps no letter case.
-class FolderListModel : public QAbstractListModel {
-  Q_OBJECT
-public:
-  explicit FolderListModel(QObject* parent = nullptr);
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
-  void Replace(std::vector<FolderEntry> entries, std::string folder, bool lowerCaseShown);
-  const std::vector<FolderEntry>& Entries() const { return entries_; }
-
-private:
-  std::vector<FolderEntry> entries_;
-  std::string folder_;
-  bool lowerCaseShown_ = false;
-};
 
 // One folder shown as a path: "/", every ancestor, the folder itself and its sub-folders. Its
 // current folder is the program's: after every change the process's current directory is it.
