@@ -47,8 +47,9 @@ public:
   virtual void Refresh() = 0;
 };
 
-// The mode selector's item index: 0 "File", 1 "Folder", -1 while nothing is selected.
-using ListMode = int;
+// What the mode selector asks the item list to hold. Unselected, before the user has picked an
+// entry, lists files as File does, but renumbering still makes folders as in Folder.
+enum class ListMode { Unselected, File, Folder };
 
 // Which folder the item list was last filled from, and which folder that path stood for then;
 // an empty path while the list holds no complete reading of any folder.

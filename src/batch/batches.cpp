@@ -24,7 +24,7 @@ void FileAllRead(BatchWindow& window) {
   // Taken before the reading: a folder swapped in after it is then caught by the batch's check.
   const FileIdentity identity = IdentifyFolder(folder);
   window.Listed() = {};  // no complete reading until this one ends
-  if (window.Mode() == 1) {
+  if (window.Mode() == ListMode::Folder) {
     GetSubDirectories(folder, list);
     for (int i = list.Count() - 1; i >= 0; --i) {
       const std::string name = list.Text(i);
@@ -41,8 +41,7 @@ BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation) {
   BatchRequest request;
   request.folder = window.FolderList().CurrentFolder();
   request.operation = operation;
-  const ListMode mode = window.Mode();
-  request.makeFolders = operation == BatchOperation::Renumber && mode != 0;
+  request.makeFolders = operation == BatchOperation::Renumber && window.Mode() != ListMode::File;
   if (operation == BatchOperation::Renumber) {
     request.positionText = window.PositionText();
     request.amountText = window.AmountText();

@@ -7,7 +7,7 @@
 
 namespace ostrel {
 
-// Refills the item list for the current mode: the folder's sub-folders in Folder mode (1), its
+// Refills the item list for the current mode: the folder's sub-folders in Folder mode, its
 // files in every other mode, and records which folder the list now shows.
 void FileAllRead(BatchWindow& window);
 
@@ -16,7 +16,7 @@ void FileAllRead(BatchWindow& window);
 void GetSubDirectories(const std::string& path, BatchFileList& list);
 
 // The window's state as a batch request, read once: the folder shown, the selected names in list
-// order, the mode and the two texts. Renumbering makes folders in every mode but File (0).
+// order, the mode and the two texts. Renumbering makes folders in every mode but File.
 // Raises EInOutError when the item list does not show the folder the window shows.
 BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation);
 

@@ -559,7 +559,13 @@ void TForm1::PreviewFirstSelected(const std::function<std::string(const std::str
   Label7->adjustSize();
 }
 
-ListMode TForm1::Mode() { return ComboBox1->currentIndex(); }
+ListMode TForm1::Mode() {
+  switch (ComboBox1->currentIndex()) {
+    case 0: return ListMode::File;
+    case 1: return ListMode::Folder;
+    default: return ListMode::Unselected;
+  }
+}
 std::string TForm1::PositionText() { return SpinEdit2->text().toStdString(); }
 std::string TForm1::AmountText() { return SpinEdit1->text().toStdString(); }
 BatchFileList& TForm1::FileList() { return *fileListAdapter_; }

@@ -39,12 +39,12 @@ TEST(ItemListing, FileModeListsFilesFolderModeListsSubFolders) {
   dir.MakeFile("a.txt");
   dir.MakeFolder("sub");
   dir.MakeFolder(".hidden");
-  FakeWindow window(dir.Path(), 0);
+  FakeWindow window(dir.Path(), ListMode::File);
   EXPECT_EQ(window.files.Names(), (Names{"a.txt", "b.txt"}));
-  window.mode = 1;
+  window.mode = ListMode::Folder;
   FileAllRead(window);
   EXPECT_EQ(window.files.Names(), (Names{".hidden", "sub"}));  // hidden folders too, no "." ".."
-  window.mode = -1;                                            // no selection yet: files
+  window.mode = ListMode::Unselected;                          // no selection yet: files
   FileAllRead(window);
   EXPECT_EQ(window.files.Names(), (Names{"a.txt", "b.txt"}));
 }
@@ -52,7 +52,7 @@ TEST(ItemListing, FileModeListsFilesFolderModeListsSubFolders) {
 TEST(ItemListing, FolderModeOnAFolderWithoutSubFoldersOrOnAMissingOne) {
   TempDir dir;
   dir.MakeFile("a.txt");
-  FakeWindow window(dir.Path(), 1);
+  FakeWindow window(dir.Path(), ListMode::Folder);
   EXPECT_EQ(window.files.Names(), Names{});
   window.folders.folder = dir / "gone";
   window.files.Add("stale");
@@ -152,7 +152,7 @@ TEST(NumberChange, FolderModeCreatesEmptyFoldersAndSkipsTemp) {
   dir.MakeFile("disc1/track01.mp3", "music");
   dir.MakeFolder("disc2");
   dir.MakeFolder("temp");
-  FakeWindow window(dir.Path(), 1);
+  FakeWindow window(dir.Path(), ListMode::Folder);
   window.files.Select({"disc1", "disc2", "temp"});
   EXPECT_EQ(RunBatch(NumberChange, window), "");
   EXPECT_EQ(ListFolder(dir / "temp"), "disc2 disc3");
@@ -168,7 +168,7 @@ TEST(NumberChange, FolderModeCreatesEmptyFoldersAndSkipsTemp) {
 TEST(NumberChange, WithoutAModeItCreatesFoldersForFiles) {
   TempDir dir;
   dir.MakeFile("img001.jpg", "photo");
-  FakeWindow window(dir.Path(), -1);
+  FakeWindow window(dir.Path(), ListMode::Unselected);
   window.files.Select({"img001.jpg"});
   EXPECT_EQ(RunBatch(NumberChange, window), "");
   struct stat st {};
@@ -190,7 +190,7 @@ TEST(CaseChange, RenamesSelectedFilesAndFoldersInPlace) {
   EXPECT_EQ(ReadFile(dir / "img_0001.jpg"), "photo");
   EXPECT_EQ(window.files.Names(), (Names{"Keep.TXT", "already.jpg", "img_0001.jpg"}));
 
-  window.mode = 1;
+  window.mode = ListMode::Folder;
   FileAllRead(window);
   window.files.Select({"Holiday"});
   EXPECT_EQ(RunBatch(UpperChange, window), "");

@@ -68,7 +68,8 @@ private:
 
 class FakeWindow : public BatchWindow {
 public:
-  explicit FakeWindow(const std::string& folder, ListMode listMode = 0) : mode(listMode) {
+  explicit FakeWindow(const std::string& folder, ListMode listMode = ListMode::File)
+      : mode(listMode) {
     folders.folder = folder;
     FileAllRead(*this);
   }
