@@ -6,26 +6,11 @@
 #include <string>
 
 #include "base/errors.h"
+#include "fuzz_input.h"
 #include "platform/code_page.h"
 #include "rules/int_text.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
-
-namespace {
-
-// Input layout: name \0 position \0 amount; missing parts are empty.
-std::string TakePart(const uint8_t*& data, std::size_t& size) {
-  std::string part;
-  while (size > 0) {
-    const uint8_t byte = *data++;
-    --size;
-    if (byte == 0) break;
-    part += static_cast<char>(byte);
-  }
-  return part;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string whole(reinterpret_cast<const char*>(data), size);
@@ -36,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const ostrel::EConvertError&) {
   }
 
+  // Then: name \0 position \0 amount.
+  using ostrel::fuzz::TakePart;
   const std::string name = TakePart(data, size);
   const std::string position = TakePart(data, size);
   const std::string amount = TakePart(data, size);

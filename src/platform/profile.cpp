@@ -19,8 +19,9 @@ namespace ostrel {
 namespace {
 
 struct Line {
-  std::string_view body;    // without its line ending
-  std::string_view ending;  // "\n", "\r\n" or "" for a last line without one
+  std::string_view body;  // without its line ending
+  // "\n", "\r\n", or for a last line without "\n" "\r" (a file cut inside its line ending) or "".
+  std::string_view ending;
 };
 
 // Our own reader and writer rather than GKeyFile or QSettings: those rewrite the whole file, and
@@ -30,11 +31,8 @@ std::vector<Line> SplitLines(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) {
-      lines.push_back({text.substr(pos), {}});
-      break;
-    }
-    std::size_t bodyEnd = end;
+    if (end == std::string_view::npos) end = text.size() - 1;
+    std::size_t bodyEnd = text[end] == '\n' ? end : end + 1;
     if (bodyEnd > pos && text[bodyEnd - 1] == '\r') --bodyEnd;
     lines.push_back({text.substr(pos, bodyEnd - pos), text.substr(bodyEnd, end + 1 - bodyEnd)});
     pos = end + 1;
@@ -208,8 +206,11 @@ std::string ProfileUpdate(const std::string& text, const std::string& section,
   const Place place = Find(lines, section, key);
   std::string out;
   out.reserve(text.size() + key.size() + value.size() + section.size() + 8);
-  const auto newLine = [&](std::size_t i) {
-    return lines[i].ending.empty() ? std::string_view("\n") : lines[i].ending;
+  // A line's ending made whole where the file was cut short.
+  const auto newLine = [&](std::size_t i) -> std::string_view {
+    if (lines[i].ending.empty()) return "\n";
+    if (lines[i].ending == "\r") return "\r\n";
+    return lines[i].ending;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i == place.keyLine) {
@@ -220,7 +221,7 @@ std::string ProfileUpdate(const std::string& text, const std::string& section,
     }
     out.append(lines[i].body).append(lines[i].ending);
     if (place.keyLine == std::string::npos && i == place.insertAfter) {
-      if (lines[i].ending.empty()) out.append("\n");
+      if (!lines[i].ending.ends_with('\n')) out.append("\n");
       out.append(key).append("=").append(value).append(newLine(i));
     }
   }

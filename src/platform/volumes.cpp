@@ -118,7 +118,9 @@ std::vector<Volume> ParseMountInfo(std::string_view text) {
     volume.mountPoint = Unescape(fields[4]);
     volume.fsType = Unescape(*(dash + 1));
     volume.source = Unescape(*(dash + 2));
-    if (IsPseudoFileSystem(volume.fsType) || IsHiddenMountPoint(volume.mountPoint)) {
+    // A mount point that is not absolute is no line the kernel writes.
+    if (volume.mountPoint.empty() || volume.mountPoint.front() != '/' ||
+        IsPseudoFileSystem(volume.fsType) || IsHiddenMountPoint(volume.mountPoint)) {
       continue;
     }
     volume.kind = KindForFileSystem(volume.fsType);

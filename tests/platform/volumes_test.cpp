@@ -25,6 +25,7 @@ const char* const kMountInfo =
     "37 28 0:43 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
     "38 28 8:2 / /home rw - ext4 /dev/sda2 rw\n"
     "39 28 0:44 / /tmp rw - ext4 /dev/sda3 rw\n"  // mounted over the tmpfs: this one counts
+    "40 28 0:45 / relative rw - ext4 /dev/sda4 rw\n"
     "garbage line\n";
 
 TEST(Volumes, MountInfoKeepsOnlyDrives) {

@@ -45,6 +45,9 @@ TEST(Profile, UpdatesInPlaceAndAppendsWhereItBelongs) {
       {"[a]\nk=v", "top", "1", "[a]\nk=v\n[videvu]\ntop=1\n"},
       {"[videvu]\n;top=99\nleft=1\n\n[b]\n", "top", "4",
        "[videvu]\n;top=99\nleft=1\ntop=4\n\n[b]\n"},
+      // A file cut between "\r" and "\n": the "\r" stays a line ending, now a whole one.
+      {"[videvu]\r\nleft=3\r", "top", "1", "[videvu]\r\nleft=3\r\ntop=1\r\n"},
+      {"[videvu]\r\nleft=3\r", "left", "4", "[videvu]\r\nleft=4\r\n"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(ProfileUpdate(row.before, "videvu", row.key, row.value), row.after) << row.before;
@@ -58,6 +61,7 @@ TEST(Profile, LookupIgnoresCaseAndBlanks) {
   EXPECT_TRUE(found);
   ProfileLookup(text, "videvu", "left", found);
   EXPECT_FALSE(found);
+  EXPECT_EQ(ProfileLookup("[videvu]\r\nleft=3\r", "videvu", "left", found), "3");
   ProfileLookup(text, "none", "top", found);
   EXPECT_FALSE(found);
 }
