@@ -31,7 +31,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 int FileListModel::Insert(std::string text, Glyph glyph) {
   FileEntry entry{std::move(text), {}, glyph};
-  entry.key = FileSortKey(entry.text);
+  entry.key = collator_.SortKey(entry.text);
   const auto at = std::upper_bound(
       entries_.begin(), entries_.end(), entry.key,
       [](const std::string& key, const FileEntry& other) { return key < other.key; });
@@ -46,7 +46,7 @@ void FileListModel::InsertAll(const std::vector<std::string>& texts, Glyph glyph
   std::vector<FileEntry> added;
   added.reserve(texts.size());
   for (const auto& text : texts) added.push_back({text, {}, glyph});
-  ComputeSortKeys(added);
+  ComputeSortKeys(added, collator_);
   const auto byKey = [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; };
   // Stable, and the list's own entries first among equals: exactly where one insert after
   // another would have put them.

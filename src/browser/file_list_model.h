@@ -11,6 +11,9 @@ namespace ostrel {
 // The entries of a file list, kept sorted by their precomputed collation keys.
 class FileListModel : public QAbstractListModel {
 public:
+  // collator orders the entries; it outlives the model.
+  explicit FileListModel(const NameCollator& collator) : collator_(collator) {}
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
@@ -26,6 +29,7 @@ public:
   void SetShowGlyphs(bool on);
 
 private:
+  const NameCollator& collator_;
   std::vector<FileEntry> entries_;
   bool showGlyphs_ = false;
 };

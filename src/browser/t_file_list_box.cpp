@@ -75,7 +75,10 @@ void TFileListItems::Delete(int i) {
 // ---- TFileListBox ----
 
 TFileListBox::TFileListBox(QWidget* parent, Services services)
-    : GlyphListView(parent), services_(std::move(services)), items_(*this) {
+    : GlyphListView(parent),
+      services_(std::move(services)),
+      model_(*services_.collator),
+      items_(*this) {
   currentFolder_ = ReadCurrentDir();
   setModel(&model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,10 +120,10 @@ void TFileListBox::ReloadFiles() {
   // The folder can be read: the old entries go first, or a folder of a million files would be held
   // twice while it is read again. Nothing paints in between.
   model_.Replace({});
-  std::vector<FileEntry> entries =
-      ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
-        if (found > 100) busy.Show();
-      });
+  std::vector<FileEntry> entries = ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_,
+                                                   *services_.collator, [&busy](std::size_t found) {
+                                                     if (found > 100) busy.Show();
+                                                   });
   SortFileEntries(entries);
   model_.Replace(std::move(entries));
   NotifyChange();

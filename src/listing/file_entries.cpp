@@ -12,10 +12,6 @@
 
 namespace ostrel {
 
-std::string FileSortKey(const std::string& text) {
-  return UserCollator(NameCollator::Case::Ignore).SortKey(text);
-}
-
 unsigned AttributesOfFileType(const TFileType& type) {
   unsigned bits = 0;
   if (type.count(ftReadOnly)) bits |= kAttrReadOnly;
@@ -48,6 +44,7 @@ bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive
 
 std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
                                        const TFileType& type, bool folderGlyphs,
+                                       const NameCollator& collator,
                                        const std::function<void(std::size_t)>& progress) {
   const unsigned wanted = AttributesOfFileType(type);
   const bool normal = type.count(ftNormal) != 0;
@@ -74,25 +71,18 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  ComputeSortKeys(entries);
+  ComputeSortKeys(entries, collator);
   return entries;
 }
 
-void ComputeSortKeys(std::vector<FileEntry>& entries) {
+void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collator) {
   // ICU's keys are most of the cost of listing a large folder; they are independent, so every
-  // core makes its share, each with a collator of its own.
-  ForEachSlice(entries.size(), 4096,
-               [&entries](std::size_t begin, std::size_t end, std::size_t slice) {
-                 const auto fill = [&](const NameCollator& collator) {
-                   for (std::size_t i = begin; i < end; ++i)
-                     entries[i].key = collator.SortKey(entries[i].text);
-                 };
-                 if (slice == 0) {
-                   fill(UserCollator(NameCollator::Case::Ignore));
-                 } else {
-                   fill(NameCollator(NameCollator::Case::Ignore));
-                 }
-               });
+  // core makes its share. They share the one collator: making a key only reads it (ICU's key
+  // call takes it const, and SortKey's buffers are the thread's own), and a collator opened per
+  // core could not be told which locale an injected one was opened for.
+  ForEachSlice(entries.size(), 4096, [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t i = begin; i < end; ++i) entries[i].key = collator.SortKey(entries[i].text);
+  });
 }
 
 void SortFileEntries(std::vector<FileEntry>& entries) {
@@ -151,6 +141,7 @@ namespace ostrel {
 
 std::vector<std::string> ListItems(const std::string& folder, bool folders,
                                    const std::string& mask) {
+  const NameCollator& collator = UserCollator(NameCollator::Case::Ignore);
   std::vector<FileEntry> entries;
   if (folders) {
     std::vector<DirEntry> found;
@@ -160,9 +151,9 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
         continue;
       entries.push_back({std::move(item.name), {}, Glyph::None});
     }
-    ComputeSortKeys(entries);
+    ComputeSortKeys(entries, collator);
   } else {
-    entries = ReadFileEntries(folder, mask, {ftNormal}, false);
+    entries = ReadFileEntries(folder, mask, {ftNormal}, false, collator);
   }
   SortFileEntries(entries);
   std::vector<std::string> names;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/collation.h"
+
 namespace ostrel {
 
 // The glyph of a list entry. In the folder list it also tells the entry's role.
@@ -22,9 +24,6 @@ struct FileEntry {
   Glyph glyph = Glyph::None;
 };
 
-// The key that orders file-list entries: letter case ignored, numbers by value, then raw bytes.
-std::string FileSortKey(const std::string& text);
-
 // The enumeration bits a file type asks for (ftNormal adds none).
 unsigned AttributesOfFileType(const TFileType& type);
 
@@ -38,22 +37,24 @@ bool IsExecutableName(const std::string& name);
 bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive);
 
 // Reads the folder `folder` for each pattern of mask (split at ";", in order; a name found by two
-// patterns comes twice) and returns the entries in the order found, keys computed. Folders get
-// the folder glyph only when folderGlyphs is set. progress is told the number of
+// patterns comes twice) and returns the entries in the order found, keys computed by collator.
+// Folders get the folder glyph only when folderGlyphs is set. progress is told the number of
 // entries found so far after each one.
 std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
                                        const TFileType& type, bool folderGlyphs,
+                                       const NameCollator& collator,
                                        const std::function<void(std::size_t)>& progress = {});
 
-// Fills in every entry's sort key (on every core for a large folder).
-void ComputeSortKeys(std::vector<FileEntry>& entries);
+// Fills in every entry's sort key by collator (on every core for a large folder). The file list
+// orders by a collator that ignores letter case.
+void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collator);
 
 // Sorts entries into list order (equal keys belong only to identical entries).
 void SortFileEntries(std::vector<FileEntry>& entries);
 
 // The items the window's item list shows for folder, in its order: the files matching mask
 // (File mode), or every sub-folder, hidden ones too, without "." and ".." (Folder mode, where the
-// mask plays no part). What scripts see is what the window shows.
+// mask plays no part), sorted by the user's collator. What scripts see is what the window shows.
 std::vector<std::string> ListItems(const std::string& folder, bool folders,
                                    const std::string& mask = "*.*");
 

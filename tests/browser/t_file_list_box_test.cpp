@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -227,6 +228,28 @@ TEST_F(FileListTest, AddAllPlacesEntriesAsAddingEachDoes) {
   for (const auto& text : texts) one.Items().Add(text);
   all.Items().AddAll(texts);
   EXPECT_EQ(Texts(all), Texts(one));
+}
+
+TEST_F(FileListTest, SortsByTheCollatorItIsGiven) {
+  // Swedish puts ä after z, where the user's root order puts it beside a.
+  const NameCollator swedish(NameCollator::Case::Ignore, "sv");
+  Services services;
+  services.collator = &swedish;
+  for (const char* name : {"z.txt", "\xC3\xA4.txt", "a.txt"}) tmp.MakeFile(name);
+  TFileListBox box(nullptr, services);
+  EXPECT_EQ(Texts(box), (Names{"a.txt", "z.txt", "\xC3\xA4.txt"}));
+
+  // Enough names to be keyed on every core: each core keys by the same collator.
+  Names added;
+  for (int i = 0; i < 20000; ++i) added.push_back((i % 2 ? "z" : "\xC3\xA4") + std::to_string(i));
+  box.Items().AddAll(added);
+  const Names texts = Texts(box);
+  const auto firstUmlaut = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+    return text.rfind("\xC3\xA4", 0) == 0;
+  });
+  EXPECT_TRUE(std::all_of(firstUmlaut, texts.end(),
+                          [](const std::string& text) { return text.rfind("\xC3\xA4", 0) == 0; }));
+  EXPECT_EQ(texts.end() - firstUmlaut, 10001);
 }
 
 TEST_F(FileListTest, FoldersNamedLikePatternsOrByValueStayApart) {
