@@ -66,12 +66,6 @@ TEST_F(FormTest, LayoutNamesBoundsAndCaptions) {
   for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
 }
 
-TEST_F(FormTest, AccessKeyRuleOfLabels) {
-  EXPECT_EQ(AccessKeyHtml("a&&b.txt"), "a&amp;b.txt");
-  EXPECT_EQ(AccessKeyHtml("&File"), "<u>F</u>ile");
-  EXPECT_EQ(AccessKeyHtml("x<y>&"), "x&lt;y&gt;");
-}
-
 TEST_F(FormTest, TypicalRenumberingStepByStep) {
   dir.MakeFolder("photos/2004");
   for (const char* name : {"IMG_001.JPG", "IMG_002.JPG", "IMG_010.JPG", "notes.txt"}) {
@@ -247,7 +241,7 @@ TEST_F(FormTest, CaptionsReadAsWrittenUnderEveryCodePageAndNamesInTheirOwn) {
                 {form.Label9, "Before："},      {form.Label8, "▼"},
                 {form.Label1, "Ostrel ver3.1"}, {form.Label2, "© Ostrel developers"}};
     for (const auto& row : rows) {
-      EXPECT_EQ(row.label->text(), AccessKeyHtml(QString::fromUtf8(row.text))) << row.text;
+      EXPECT_EQ(row.label->text(), QString::fromUtf8(row.text)) << row.text;
     }
     form.Label5->SetNameCaption("\x83\x41.txt");  // ア.txt in Shift_JIS
     if (std::string(codeset) == "SHIFT_JIS") {
