@@ -181,7 +181,15 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       step.reason = "変換の規則の誤りで処理を打ち切りました";
     }
   }
-  for (const std::uint32_t i : batch.order) {
+  for (std::size_t k = 0; k < batch.order.size(); ++k) {
+    const std::uint32_t i = batch.order[k];
+    // The steps are visited in the folder's order, scattered over the plan, and each system call
+    // in between evicts them from the cache: the next one is asked for ahead.
+    if (k + 1 < batch.order.size()) {
+      const auto* next = reinterpret_cast<const char*>(&plan.steps[batch.order[k + 1]]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + sizeof(BatchStep) - 1);
+    }
     BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
     if (Stopped(options)) {

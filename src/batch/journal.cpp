@@ -162,7 +162,8 @@ void AppendEscaped(std::string& out, std::string_view raw) {
     return;
   }
   constexpr char kHex[] = "0123456789abcdef";
-  for (const unsigned char c : raw) {
+  for (const char ch : raw) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '\\') {
       out += "\\\\";
     } else if (c <= ' ' || c == 0x7f) {

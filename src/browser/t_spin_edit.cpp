@@ -262,7 +262,7 @@ void TSpinEdit::mouseReleaseEvent(QMouseEvent* event) {
 void TSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   const auto add = [&](const char* name, const char* text, QKeySequence::StandardKey key,
-                       bool enabled, std::function<void()> edit) {
+                       bool enabled, const std::function<void()>& edit) {
     QString label = QLineEdit::tr(text);
     if (key != QKeySequence::UnknownKey) {
       label += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);

@@ -51,7 +51,8 @@ std::string HexBytes(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (const unsigned char byte : bytes) {
+  for (const char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
     out += digits[byte >> 4];
     out += digits[byte & 15];
   }

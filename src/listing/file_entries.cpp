@@ -77,11 +77,16 @@ std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::str
 
 void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collator) {
   // ICU's keys are most of the cost of listing a large folder; they are independent, so every
-  // core makes its share. They share the one collator: making a key only reads it (ICU's key
-  // call takes it const, and SortKey's buffers are the thread's own), and a collator opened per
-  // core could not be told which locale an injected one was opened for.
-  ForEachSlice(entries.size(), 4096, [&](std::size_t begin, std::size_t end, std::size_t) {
-    for (std::size_t i = begin; i < end; ++i) entries[i].key = collator.SortKey(entries[i].text);
+  // core makes its share, each other core with a clone of the collator.
+  ForEachSlice(entries.size(), 4096, [&](std::size_t begin, std::size_t end, std::size_t slice) {
+    const auto fill = [&](const NameCollator& use) {
+      for (std::size_t i = begin; i < end; ++i) entries[i].key = use.SortKey(entries[i].text);
+    };
+    if (slice == 0) {
+      fill(collator);
+    } else {
+      fill(collator.Clone());
+    }
   });
 }
 

@@ -126,7 +126,7 @@ void PlanWorker::Loop() {
 
 PlanWindow::PlanWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
   worker_ = std::make_unique<PlanWorker>(
-      this, [this](std::shared_ptr<PlanResult> result, std::uint64_t generation) {
+      this, [this](const std::shared_ptr<PlanResult>& result, std::uint64_t generation) {
         if (generation != requested_) return;  // a newer request is on its way
         shown_ = generation;
         Show(*result);

@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 // ASCII order with capitals first; that is no order for people, so such a process sorts by the
 // root collation like any other locale without tailoring.
 std::string UserLocale() {
-  const std::string locale = uloc_getDefault();
+  std::string locale = uloc_getDefault();
   if (locale == "en_US_POSIX" || locale == "c" || locale == "posix") return "";
   return locale;
 }
@@ -44,6 +45,15 @@ NameCollator::NameCollator(Case letterCase, const std::string& locale)
   ucol_setAttribute(impl_->collator, UCOL_STRENGTH,
                     letterCase == Case::Ignore ? UCOL_SECONDARY : UCOL_TERTIARY, &status);
   ucol_setAttribute(impl_->collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+}
+
+NameCollator NameCollator::Clone() const {
+  NameCollator copy;
+  copy.impl_ = std::make_unique<Impl>();
+  UErrorCode status = U_ZERO_ERROR;
+  copy.impl_->collator = ucol_clone(impl_->collator, &status);
+  if (U_FAILURE(status) || copy.impl_->collator == nullptr) throw std::bad_alloc();
+  return copy;
 }
 
 NameCollator::~NameCollator() = default;

@@ -19,6 +19,10 @@ public:
   NameCollator(NameCollator&&) noexcept;
   NameCollator& operator=(NameCollator&&) noexcept;
 
+  // Another collator with this one's locale and settings, for another thread: ICU promises
+  // nothing of one collator used by several threads at once.
+  NameCollator Clone() const;
+
   // Bytes whose plain byte order is this collator's total order. Computed once per name, they
   // make sorting a large folder a matter of byte comparisons.
   std::string SortKey(const std::string& raw) const;
@@ -28,6 +32,7 @@ public:
   bool Equal(const std::string& a, const std::string& b) const;
 
 private:
+  NameCollator() = default;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/utf8_walk.h"
 
 namespace ostrel {
 
@@ -66,8 +67,7 @@ std::size_t CharLength(const std::string& text, std::size_t i, const CodePage& p
   if (page.IsDoubleByte()) return page.IsLeadByte(byte) && i + 1 < text.size() ? 2 : 1;
   if (page.GetKind() != CodePage::Kind::Utf8) return 1;
   int32_t at = static_cast<int32_t>(i);
-  UChar32 c = 0;
-  U8_NEXT(text.data(), at, static_cast<int32_t>(text.size()), c);
+  const UChar32 c = NextUtf8(text.data(), at, static_cast<int32_t>(text.size()));
   return c < 0 ? 1 : static_cast<std::size_t>(at) - i;
 }
 
@@ -75,7 +75,7 @@ std::size_t CharLength(const std::string& text, std::size_t i, const CodePage& p
 
 PlatformResult QueryAttributes(const std::string& path, unsigned& attributes) {
   if (path.empty()) return PlatformResult::FromErrno(ENOENT);
-  const PlatformResult result = AttributesAt(AT_FDCWD, path.c_str(), attributes);
+  PlatformResult result = AttributesAt(AT_FDCWD, path.c_str(), attributes);
   if (result && IsHiddenName(BaseName(path))) attributes |= kAttrHidden;
   return result;
 }

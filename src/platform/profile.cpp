@@ -97,7 +97,7 @@ Place Find(const std::vector<Line>& lines, std::string_view section, std::string
 }
 
 // A settings file of ours is a few lines; anything much larger is not one.
-constexpr off_t kMaxSettingsBytes = 64 * 1024;
+constexpr off_t kMaxSettingsBytes = off_t{64} * 1024;
 
 enum class FileState { Missing, Usable, Unusable };
 

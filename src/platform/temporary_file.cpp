@@ -73,7 +73,7 @@ PlatformResult TemporaryFile::CommitWith(Rename rename) {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return PlatformResult::FromErrno(errno);  // removed by the destructor
-  const PlatformResult renamed = rename();
+  PlatformResult renamed = rename();
   if (!renamed) return renamed;
   committed_ = true;
   return renamed;

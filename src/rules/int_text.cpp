@@ -91,7 +91,8 @@ std::string IntToText(int value, int minDigits) {
   result.reserve(18);
   if (negative) result += '-';
   // A precision outside 0..16 is ignored, not capped.
-  if (minDigits >= 0 && minDigits <= 16 && minDigits > count) result.append(minDigits - count, '0');
+  if (minDigits >= 0 && minDigits <= 16 && minDigits > count)
+    result.append(static_cast<std::size_t>(minDigits - count), '0');
   while (count > 0) result += digits[--count];
   return result;
 }
