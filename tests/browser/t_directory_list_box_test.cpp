@@ -1,5 +1,6 @@
 #include "browser/t_directory_list_box.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <QTest>
 
@@ -17,6 +18,7 @@ namespace ostrel {
 namespace {
 
 using test::TempDir;
+using testing::ThrowsMessage;
 using Entries = std::vector<std::pair<std::string, Glyph>>;
 
 Entries EntriesOf(const TDirectoryListBox& box) {
@@ -71,12 +73,7 @@ TEST_F(FolderListTest, EntriesAndItemPathsOfADeepFolder) {
   EXPECT_EQ(box.ItemPath(current), tmp / "Photos/2004");
   EXPECT_EQ(box.ItemPath(current + 2), tmp / "Photos/2004/Img3");
   EXPECT_EQ(box.ItemPath(box.Count()), "");
-  try {
-    box.ItemPath(-1);
-    ADD_FAILURE() << "no error";
-  } catch (const EStringListError& e) {
-    EXPECT_EQ(e.Message(), ListIndexMessage(-1));
-  }
+  EXPECT_THAT([&] { box.ItemPath(-1); }, ThrowsMessage<EStringListError>(ListIndexMessage(-1)));
 
   // Ancestors step right by 4 pixels each, sub-folders one step past the folder itself.
   EXPECT_EQ(box.GlyphOffset(0), 2);
@@ -146,12 +143,9 @@ TEST_F(FolderListTest, FailuresChangeNothingAndFireNothing) {
   const Entries before = EntriesOf(box);
   test::NotificationCount changes(box.OnChange);
   for (const std::string& text : {tmp / "missing", std::string("[missing]"), tmp / "Tools/x/y"}) {
-    try {
-      box.ChangeFolder(text);
-      ADD_FAILURE() << text;
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), "ファイルが見つかりません") << text;
-    }
+    EXPECT_THAT([&] { box.ChangeFolder(text); },
+                ThrowsMessage<EInOutError>("ファイルが見つかりません"))
+        << text;
     EXPECT_EQ(box.CurrentFolder(), tmp / "Photos");
     EXPECT_EQ(ReadCurrentDir(), tmp / "Photos");
     EXPECT_EQ(EntriesOf(box), before);

@@ -1,5 +1,6 @@
 #include "browser/t_file_list_box.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ namespace ostrel {
 namespace {
 
 using test::TempDir;
+using testing::ThrowsMessage;
 
 std::vector<std::string> Texts(TFileListBox& box) {
   std::vector<std::string> texts;
@@ -133,15 +135,10 @@ TEST_F(FileListTest, ItemListAddDeleteAndIndexErrors) {
       {[&] { items.SetSelected(-1, true); }, -1, true},
   };
   for (const auto& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << "no error for " << c.index;
-    } catch (const EListError& e) {
-      EXPECT_TRUE(c.listError);
-      EXPECT_EQ(e.Message(), ListIndexMessage(c.index));
-    } catch (const EStringListError& e) {
-      EXPECT_FALSE(c.listError);
-      EXPECT_EQ(e.Message(), ListIndexMessage(c.index));
+    if (c.listError) {
+      EXPECT_THAT(c.call, ThrowsMessage<EListError>(ListIndexMessage(c.index))) << c.index;
+    } else {
+      EXPECT_THAT(c.call, ThrowsMessage<EStringListError>(ListIndexMessage(c.index))) << c.index;
     }
   }
   items.Clear();
@@ -188,12 +185,8 @@ TEST_F(FileListTest, ApplyPathWithFolderPatternAndFileName) {
 
   // A hidden file is a file: the mask becomes its name; a FIFO is not, and is refused.
   ASSERT_EQ(mkfifo((tmp / "Photos/pipe").c_str(), 0644), 0);
-  try {
-    box.ApplyPath(tmp / "Photos/pipe");
-    ADD_FAILURE() << "a FIFO was taken as a file";
-  } catch (const EInvalidOperation& e) {
-    EXPECT_EQ(e.Message(), "不正なファイル名 - " + (tmp / "Photos/pipe"));
-  }
+  EXPECT_THAT([&] { box.ApplyPath(tmp / "Photos/pipe"); },
+              ThrowsMessage<EInvalidOperation>("不正なファイル名 - " + (tmp / "Photos/pipe")));
 
   box.ApplyPath("../Other");
   EXPECT_EQ(box.CurrentFolder(), tmp / "Other");
@@ -279,12 +272,7 @@ TEST_F(FileListTest, FolderDeletedFromOutside) {
   ASSERT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
   std::filesystem::remove_all(tmp / "gone");
   test::NotificationCount changes(box.OnChange);
-  try {
-    box.Refresh();
-    ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "ファイルが見つかりません");
-  }
+  EXPECT_THAT([&] { box.Refresh(); }, ThrowsMessage<EInOutError>("ファイルが見つかりません"));
   EXPECT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
   EXPECT_EQ(box.CurrentFolder(), tmp / "gone");
   EXPECT_EQ(changes.count(), 0);

@@ -1,5 +1,6 @@
 #include "platform/path_text.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@ namespace ostrel {
 namespace {
 
 using test::TempDir;
+using testing::ThrowsMessage;
 
 TEST(JoinPath, AddsOneSeparator) {
   EXPECT_EQ(JoinPath("/home/u", "a.txt"), "/home/u/a.txt");
@@ -49,12 +51,7 @@ TEST(ChangeCurrentDir, MovesOrRaisesAndStays) {
       {"", "ファイルが見つかりません"},
   };
   for (const auto& c : cases) {
-    try {
-      ChangeCurrentDir(c.path);
-      ADD_FAILURE() << c.path << " did not raise";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.path;
-    }
+    EXPECT_THAT([&] { ChangeCurrentDir(c.path); }, ThrowsMessage<EInOutError>(c.message)) << c.path;
     EXPECT_EQ(ReadCurrentDir(), tmp / "sub") << c.path;
   }
 }
