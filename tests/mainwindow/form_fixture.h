@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QTest>
@@ -13,6 +12,7 @@
 #include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
@@ -23,15 +23,9 @@ class FormTest : public ::testing::Test {
 protected:
   FormTest() {
     SetActiveCodePage(Utf8CodePage());
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     dir.MakeFolder("program");
   }
-  ~FormTest() override {
-    window.reset();
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("XDG_STATE_HOME");
-  }
+  ~FormTest() override { window.reset(); }
 
   std::string SettingsFile() const { return dir / "config/videvu.ini"; }
   void WriteSettings(const std::string& text) {
@@ -90,6 +84,7 @@ protected:
   }
 
   TempDir dir;
+  RedirectedSettings settings{dir.Path()};
   ListeningServices errors;
   std::vector<std::string> questions;  // asked of the user, answered with `answer`
   bool answer = true;

@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <optional>
 
 #include "browser/t_directory_list_box.h"
 #include "form_fixture.h"
@@ -9,6 +10,7 @@ namespace {
 
 using test::FormTest;
 using test::ReadFile;
+using test::ScopedEnvironment;
 
 TEST_F(FormTest, WithoutSettingsTheWindowOpensAtTenTenAndWritesKeysInOrder) {
   TForm1& form = Open();
@@ -36,15 +38,9 @@ TEST_F(FormTest, AFolderNamedOnTheCommandLineWinsOverTheSavedOneForThatRun) {
 
 TEST_F(FormTest, AFirstStartOpensTheHomeFolderNotTheProgramOne) {
   dir.MakeFolder("home");
-  const char* saved = std::getenv("HOME");
-  const std::string previous = saved ? saved : "";
-  ::setenv("HOME", (dir / "home").c_str(), 1);
+  std::optional<ScopedEnvironment> home(std::in_place, "HOME", dir / "home");
   TForm1 form;  // no environment given: the system's
-  if (saved) {
-    ::setenv("HOME", previous.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
+  home.reset();
   EXPECT_EQ(form.DirectoryListBox1->CurrentFolder(), dir / "home");
 }
 
