@@ -17,6 +17,7 @@
 #include "base/errors.h"
 #include "base/parallel.h"
 #include "platform/file_ops.h"
+#include "platform/path_text.h"
 
 namespace ostrel {
 
@@ -145,13 +146,9 @@ JournalLock::JournalLock(const std::string& folder) {
 }
 
 std::string DefaultJournalFolder() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
-    return std::string(state) + "/ostrel";
-  }
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-    return std::string(home) + "/.local/state/ostrel";
-  }
-  return "/tmp/ostrel-state-" + std::to_string(::getuid());
+  const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
+  if (state.empty()) return "/tmp/ostrel-state-" + std::to_string(::getuid());
+  return state + "/ostrel";
 }
 
 namespace {

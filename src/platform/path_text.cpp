@@ -88,4 +88,16 @@ SplitPath SplitPathText(const std::string& text, const std::string& base) {
   return split;
 }
 
+std::string HomeFolder(HomeRule rule) {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home || (rule == HomeRule::Absolute && home[0] != '/')) return {};
+  return home;
+}
+
+std::string XdgFolder(const char* variable, const std::string& fallbackUnderHome, HomeRule rule) {
+  if (const char* folder = std::getenv(variable); folder && folder[0] == '/') return folder;
+  const std::string home = HomeFolder(rule);
+  return home.empty() ? home : home + "/" + fallbackUnderHome;
+}
+
 }  // namespace ostrel

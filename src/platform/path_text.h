@@ -36,4 +36,16 @@ struct SplitPath {
 // folder. Reads the file system only; the current directory stays as it is.
 SplitPath SplitPathText(const std::string& text, const std::string& base);
 
+// Which $HOME counts. The settings file has always taken any non-empty one, the journal only an
+// absolute one; a user's relative $HOME would otherwise move the settings they already have.
+enum class HomeRule { Absolute, NonEmpty };
+
+// $HOME when the rule takes it, else the empty text.
+std::string HomeFolder(HomeRule rule = HomeRule::Absolute);
+
+// The folder an XDG base-directory variable names when it is absolute, else fallbackUnderHome
+// under the home folder, else the empty text (no home either: the caller chooses).
+std::string XdgFolder(const char* variable, const std::string& fallbackUnderHome,
+                      HomeRule rule = HomeRule::Absolute);
+
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/ascii.h"
+#include "platform/path_text.h"
 #include "platform/temporary_file.h"
 
 #include <fcntl.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -235,14 +235,8 @@ std::string ProfileUpdate(const std::string& text, const std::string& section,
 
 std::string FileProfileService::ResolvePath(const std::string& fileName) {
   if (fileName.find('/') != std::string::npos) return fileName;
-  std::string folder;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-    folder = config;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    folder = std::string(home) + "/.config";
-  } else {
-    folder = "/tmp";
-  }
+  std::string folder = XdgFolder("XDG_CONFIG_HOME", ".config", HomeRule::NonEmpty);
+  if (folder.empty()) folder = "/tmp";
   return folder + "/" + fileName;
 }
 

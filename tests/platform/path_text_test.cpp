@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "base/errors.h"
+#include "support/environment.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
+using test::ScopedEnvironment;
 using test::TempDir;
 using testing::ThrowsMessage;
 
@@ -119,6 +122,30 @@ TEST(SplitPathText, AMissingFolderRaises) {
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.Message(), c.message) << c.text;
     }
+  }
+}
+
+// The settings folder takes any non-empty $HOME, the journal's only an absolute one.
+TEST(XdgFolder, TheVariableWhenAbsoluteElseUnderHome) {
+  const struct {
+    std::optional<std::string> variable, home;
+    HomeRule rule;
+    std::string folder;
+  } cases[] = {
+      {"/x/state", "/home/u", HomeRule::Absolute, "/x/state"},
+      {"x/state", "/home/u", HomeRule::Absolute, "/home/u/.local/state"},
+      {"", "/home/u", HomeRule::Absolute, "/home/u/.local/state"},
+      {std::nullopt, "/home/u", HomeRule::Absolute, "/home/u/.local/state"},
+      {std::nullopt, "u", HomeRule::Absolute, ""},
+      {std::nullopt, "u", HomeRule::NonEmpty, "u/.local/state"},
+      {std::nullopt, "", HomeRule::NonEmpty, ""},
+      {std::nullopt, std::nullopt, HomeRule::NonEmpty, ""},
+  };
+  for (const auto& c : cases) {
+    const ScopedEnvironment variable("OSTREL_TEST_XDG", c.variable);
+    const ScopedEnvironment home("HOME", c.home);
+    EXPECT_EQ(XdgFolder("OSTREL_TEST_XDG", ".local/state", c.rule), c.folder)
+        << c.variable.value_or("(unset)") << " " << c.home.value_or("(unset)");
   }
 }
 
