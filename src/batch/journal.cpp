@@ -90,16 +90,6 @@ bool ReadStamp(std::istringstream& in, ItemStamp& stamp) {
   return stamp.known;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 void MakeFolders(const std::string& folder) {
   for (std::size_t p = 1; p <= folder.size(); ++p) {
     if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);

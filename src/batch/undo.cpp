@@ -198,9 +198,7 @@ UndoOutcome UndoRun::Run() {
   }
   if (!dryRun_) {
     const std::string mark = "undone " + std::to_string(std::time(nullptr)) + "\n";
-    if (::write(journal.Get(), mark.data(), mark.size()) == static_cast<ssize_t>(mark.size())) {
-      ::fdatasync(journal.Get());
-    }
+    if (WriteAll(journal.Get(), mark)) ::fdatasync(journal.Get());
   }
   return std::move(outcome_);
 }

@@ -73,14 +73,7 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
       if (errno == EINTR) continue;
       return errno;
     }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      done += w;
-    }
+    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return errno;
     copied += n;
     Report(control, copied);
   }
@@ -137,6 +130,19 @@ bool FolderListsExactly(int dirFd, const std::string& name, bool& readable) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 PlatformResult MakeFolderAt(int dirFd, const std::string& name) {
   if (::mkdirat(dirFd, name.c_str(), 0777) == 0) return PlatformResult::Success();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/error_codes.h"
 #include "platform/folder_handle.h"
@@ -13,6 +14,10 @@ namespace ostrel {
 // The file services the batches call. Every name is relative to an opened folder (a descriptor
 // from OpenFolderAt), so an operation acts in that folder and nowhere else, whatever happens to
 // paths meanwhile; nothing is followed through a link and nothing is ever replaced.
+
+// Writes all of text to fd, again after a signal cut a write short. False, with errno set (EIO when
+// the descriptor took nothing), when the rest could not be written.
+bool WriteAll(int fd, std::string_view text);
 
 // mkdirat with mode 0777 (the umask applies); EEXIST when anything has that name.
 PlatformResult MakeFolderAt(int dirFd, const std::string& name);

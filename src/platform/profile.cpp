@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/ascii.h"
+#include "platform/file_ops.h"
 #include "platform/path_text.h"
 #include "platform/temporary_file.h"
 
@@ -164,13 +165,7 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
     (void)::fchmod(fd, old.st_mode & 07777);
     (void)::fchown(fd, old.st_uid, old.st_gid);
   }
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return ::fsync(fd) == 0 && file.Commit().ok;
+  return WriteAll(fd, text) && ::fsync(fd) == 0 && file.Commit().ok;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
