@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/error_box.h"
 #include "app/t_application.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   ostrel::SetActiveCodePage(ostrel::CodePageForLocale());
   ostrel::TForm1Environment environment;
   environment.startFolder = StartFolder(argc, argv);
+  environment.services.report = ostrel::ShowErrorBox;
   ostrel::TForm1 form(environment);
   form.show();
   return application.exec();

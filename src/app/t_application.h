@@ -4,13 +4,11 @@
 
 namespace ostrel {
 
-// The application object: its title names the program on the taskbar and in the error box, and
-// while it lives the controls' errors are shown in the error box.
+// The application object: its title names the program on the taskbar and in the error box.
 class TApplication : public QApplication {
   Q_OBJECT
 public:
   TApplication(int& argc, char** argv);
-  ~TApplication() override;
 };
 
 }  // namespace ostrel

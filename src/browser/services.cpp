@@ -1,6 +1,10 @@
 #include "browser/services.h"
 
+#include <QtGlobal>
+
 namespace ostrel {
+
+void LogError(const Exception& error) { qCritical("%s", error.what()); }
 
 void Services::Guard(const std::function<void()>& handler) const {
   try {

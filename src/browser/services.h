@@ -1,22 +1,27 @@
 #pragma once
 
+#include <QApplication>
 #include <functional>
 
-#include "browser/beep.h"
-#include "browser/error_report.h"
+#include "base/errors.h"
 #include "platform/collation.h"
 #include "platform/volumes.h"
 
 namespace ostrel {
 
+using ErrorReporter = std::function<void(const Exception&)>;
+
+// Writes error to the log: where errors go when nobody has put an error box in.
+void LogError(const Exception& error);
+
 // What the controls reach outside themselves. A default-made one holds the system's: the machine's
-// drives, the user's collator, the application's error box and the desktop's beep; tests give
-// their own.
+// drives, the user's collator, the log and the desktop's beep. The application puts its error box
+// in as the reporter; tests give their own.
 struct Services {
   Drives* drives = &SystemDrives();
   const NameCollator* collator = &UserCollator(NameCollator::Case::Ignore);
-  ErrorReporter report = ReportError;
-  std::function<void()> beep = Beep;
+  ErrorReporter report = LogError;
+  std::function<void()> beep = &QApplication::beep;
 
   // Runs handler where Qt calls into our code: an error ends it and goes to report, never into Qt.
   void Guard(const std::function<void()>& handler) const;
