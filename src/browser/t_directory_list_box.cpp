@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 
 #include "base/errors.h"
-#include "browser/glyphs.h"
 #include "listing/file_entries.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
@@ -74,40 +73,21 @@ std::string TDirectoryListBox::ItemPath(int index) const {
 
 void TDirectoryListBox::OpenSelected() { ChangeFolder(ItemPath(ItemIndex())); }
 
-const std::string& TDirectoryListBox::Text(int i) const {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+const std::string& TDirectoryListBox::EntryText(int i) const {
   return model_.Entries()[static_cast<std::size_t>(i)].text;
 }
 
-Glyph TDirectoryListBox::GlyphOf(int i) const {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+Glyph TDirectoryListBox::EntryGlyph(int i) const {
   return model_.Entries()[static_cast<std::size_t>(i)].glyph;
 }
 
 std::string TDirectoryListBox::ShownText(int i) const {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  CheckIndex(i);
   return model_.data(model_.index(i), Qt::DisplayRole).toString().toStdString();
 }
 
 int TDirectoryListBox::GlyphOffset(int i) const {
   return FolderGlyphOffset(model_.Entries(), currentFolder_, i);
-}
-
-int TDirectoryListBox::ItemIndex() const {
-  const QModelIndex current = currentIndex();
-  return current.isValid() ? current.row() : -1;
-}
-
-void TDirectoryListBox::SetItemIndex(int i) {
-  if (i < 0 || i >= Count()) {
-    selectionModel()->clear();
-    return;
-  }
-  selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::ClearAndSelect);
-}
-
-int TDirectoryListBox::NaturalItemHeight() const {
-  return std::max(fontMetrics().height(), kGlyphHeight + 1);
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -30,21 +30,24 @@ public:
   // The drive (mount point) holding the current folder.
   std::string DriveLetter() const;
 
-  int Count() const { return static_cast<int>(model_.Entries().size()); }
-  const std::string& Text(int i) const;
-  Glyph GlyphOf(int i) const;
+  using GlyphListView::Count;
+  using GlyphListView::GlyphOf;
+  using GlyphListView::ItemIndex;
+  using GlyphListView::SetItemIndex;
+  using GlyphListView::Text;
   // What entry i shows: lower-cased on a volume that keeps no case.
   std::string ShownText(int i) const;
   int GlyphOffset(int i) const;
-  int ItemIndex() const;
-  void SetItemIndex(int i);
   bool PreserveCase() const { return preserveCase_; }
   bool CaseSensitive() const { return caseSensitive_; }
 
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  int NaturalItemHeight() const override;
+  const std::string& EntryText(int i) const override;
+  Glyph EntryGlyph(int i) const override;
+  // Every entry has its glyph.
+  bool GlyphsShown() const override { return true; }
 
 private:
   bool SameFolderText(const std::string& a, const std::string& b) const;

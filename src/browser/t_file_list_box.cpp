@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <algorithm>
 
 #include "base/errors.h"
 #include "browser/glyphs.h"
@@ -24,13 +23,13 @@ int TFileListItems::Count() const {
 }
 
 std::string TFileListItems::Text(int i) const {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
-  return box_.model_.Entry(i).text;
+  box_.Realise();
+  return box_.Text(i);
 }
 
 Glyph TFileListItems::GlyphOf(int i) const {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
-  return box_.model_.Entry(i).glyph;
+  box_.Realise();
+  return box_.GlyphOf(i);
 }
 
 bool TFileListItems::Selected(int i) const {
@@ -68,7 +67,8 @@ void TFileListItems::AddAll(const std::vector<std::string>& texts) {
 }
 
 void TFileListItems::Delete(int i) {
-  if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
+  box_.Realise();
+  box_.CheckIndex(i);
   box_.model_.Remove(i);
 }
 
@@ -226,29 +226,23 @@ void TFileListBox::ApplySelectionMode() {
   }
 }
 
-int TFileListBox::NaturalItemHeight() const {
-  const int height = fontMetrics().height();
-  return showGlyphs_ ? std::max(height, kGlyphHeight + 1) : height;
-}
+const std::string& TFileListBox::EntryText(int i) const { return model_.Entry(i).text; }
+
+Glyph TFileListBox::EntryGlyph(int i) const { return model_.Entry(i).glyph; }
 
 int TFileListBox::ItemIndex() {
   Realise();
-  if (multiSelect_) {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
-  }
+  if (multiSelect_) return GlyphListView::ItemIndex();
   const QModelIndexList selected = selectionModel()->selectedIndexes();
   return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFileListBox::SetItemIndex(int i) {
   Realise();
-  if (i < 0 || i >= model_.Count()) {
-    selectionModel()->clear();
-    return;
-  }
-  selectionModel()->setCurrentIndex(model_.index(i), QItemSelectionModel::ClearAndSelect);
-  scrollTo(model_.index(i));
+  GlyphListView::SetItemIndex(i);
+  // Cleared when i is outside the list: nothing to scroll to then.
+  const QModelIndex current = currentIndex();
+  if (current.isValid()) scrollTo(current);
 }
 
 void TFileListBox::NotifyChange() {

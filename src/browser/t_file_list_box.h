@@ -91,7 +91,9 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  int NaturalItemHeight() const override;
+  const std::string& EntryText(int i) const override;
+  Glyph EntryGlyph(int i) const override;
+  bool GlyphsShown() const override { return showGlyphs_; }
 
 private:
   friend class TFileListItems;
