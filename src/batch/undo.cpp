@@ -12,14 +12,14 @@
 #include "base/errors.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
-#include "platform/volumes.h"
 
 namespace ostrel {
 
 // Runs one undo under the journal's lock.
 class UndoRun {
 public:
-  UndoRun(JournalStore& store, bool dryRun) : store_(store), dryRun_(dryRun) {}
+  UndoRun(JournalStore& store, const Drives& drives, bool dryRun)
+      : store_(store), drives_(drives), dryRun_(dryRun) {}
   UndoOutcome Run();
 
 private:
@@ -29,6 +29,7 @@ private:
   void Leave(std::string now, std::string restored, std::string reason);
 
   JournalStore& store_;
+  const Drives& drives_;
   bool dryRun_;
   UndoOutcome outcome_;
   UniqueFd folder_;
@@ -92,7 +93,7 @@ void UndoRun::UndoRenames() {
   const JournalEntry& batch = outcome_.batch;
   // On a volume that keeps no letter case the two spellings of one file may not share an inode
   // number; its size and times still tell it.
-  const bool inodesHold = (SystemDrives().CaseFlagsOf(batch.folder) & kCaseSensitiveSearch) != 0;
+  const bool inodesHold = (drives_.CaseFlagsOf(batch.folder) & kCaseSensitiveSearch) != 0;
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
     const ItemStamp now = StampAt(folder_.Get(), step.target);
@@ -234,7 +235,9 @@ std::string DescribeBatch(const JournalEntry& batch) {
          DisplayName(batch.folder) + "、" + BatchTimeText(batch);
 }
 
-UndoOutcome UndoNewest(JournalStore& store, bool dryRun) { return UndoRun(store, dryRun).Run(); }
+UndoOutcome UndoNewest(JournalStore& store, const Drives& drives, bool dryRun) {
+  return UndoRun(store, drives, dryRun).Run();
+}
 
 BatchMessage UndoMessage(const UndoOutcome& outcome) {
   BatchMessage message;

@@ -6,6 +6,7 @@
 
 #include "batch/batch_report.h"
 #include "batch/journal.h"
+#include "platform/volumes.h"
 
 namespace ostrel {
 
@@ -37,8 +38,9 @@ std::string BatchKindWord(const JournalEntry& batch);
 // is not what the batch left (renamed, changed or removed since) is left alone and named. Acts
 // relative to the folder's handle, follows no link and replaces nothing. A dry run only tells.
 // Raises EInOutError, touching nothing, when there is no batch to undo, when it still runs in
-// another program, or when its folder is gone or is another folder now.
-UndoOutcome UndoNewest(JournalStore& store, bool dryRun = false);
+// another program, or when its folder is gone or is another folder now. drives tell whether the
+// folder's volume keeps inode numbers across a change of letter case.
+UndoOutcome UndoNewest(JournalStore& store, const Drives& drives, bool dryRun = false);
 
 // What the user is told after an undo: nothing when every item came back; the items left alone,
 // and a word when the batch had been cut short.

@@ -16,6 +16,7 @@
 #include "cli/json_text.h"
 #include "listing/file_entries.h"
 #include "platform/folder_handle.h"
+#include "platform/volumes.h"
 
 #ifndef OSTREL_VERSION
 #define OSTREL_VERSION "unknown"
@@ -168,7 +169,7 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
   JournalStore store;
   UndoOutcome outcome;
   try {
-    outcome = UndoNewest(store, options.dryRun);
+    outcome = UndoNewest(store, SystemDrives(), options.dryRun);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }

@@ -501,7 +501,7 @@ void TForm1::Undo1Click() {
   if (!environment_.confirm("次の変換を元に戻しますか？\n" + DescribeBatch(*newest))) return;
   BusyCursor busy;
   busy.Show();
-  const UndoOutcome outcome = UndoNewest(*environment_.journal);
+  const UndoOutcome outcome = UndoNewest(*environment_.journal, *environment_.services.drives);
   UpdateUndo();
   // The lists show what is on disk now, then the report says what was left alone.
   FileAllRead(*this);

@@ -228,8 +228,9 @@ std::string ProfileUpdate(const std::string& text, const std::string& section,
   return out;
 }
 
-std::string FileProfileService::ResolvePath(const std::string& fileName) {
+std::string FileProfileService::ResolvePath(const std::string& fileName) const {
   if (fileName.find('/') != std::string::npos) return fileName;
+  if (folder_) return *folder_ + "/" + fileName;
   std::string folder = XdgFolder("XDG_CONFIG_HOME", ".config", HomeRule::NonEmpty);
   if (folder.empty()) folder = "/tmp";
   return folder + "/" + fileName;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace ostrel {
 
@@ -28,6 +30,10 @@ public:
 
 class FileProfileService : public ProfileService {
 public:
+  // Bare file names go to folder; without one, to the settings folder of the moment.
+  explicit FileProfileService(std::optional<std::string> folder = std::nullopt)
+      : folder_(std::move(folder)) {}
+
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue, std::size_t bufferSize,
                          const std::string& fileName) override;
@@ -35,7 +41,10 @@ public:
                    const std::string& fileName) override;
 
   // Where a file name ends up: a name with a "/" as it is, a bare name in the settings folder.
-  static std::string ResolvePath(const std::string& fileName);
+  std::string ResolvePath(const std::string& fileName) const;
+
+private:
+  std::optional<std::string> folder_;
 };
 
 // The service the program uses.

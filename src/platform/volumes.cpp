@@ -227,21 +227,9 @@ std::string Drives::RememberedFolder(const std::string& drive) const {
   return it != folders_.end() ? it->second : drive;
 }
 
-namespace {
-std::unique_ptr<Drives>& SystemDrivesSlot() {
-  static std::unique_ptr<Drives> drives;
-  return drives;
-}
-}  // namespace
-
 Drives& SystemDrives() {
-  auto& slot = SystemDrivesSlot();
-  if (!slot) slot = std::make_unique<Drives>(std::make_shared<LinuxVolumeSource>());
-  return *slot;
-}
-
-void SetSystemVolumeSource(std::shared_ptr<const VolumeSource> source) {
-  SystemDrivesSlot() = std::make_unique<Drives>(std::move(source));
+  static Drives drives(std::make_shared<LinuxVolumeSource>());
+  return drives;
 }
 
 }  // namespace ostrel

@@ -79,8 +79,7 @@ private:
   std::map<std::string, std::string> folders_;
 };
 
-// The process-wide drives, over the Linux source unless a test installs another.
+// The process-wide drives, over the Linux source; tests give their own Drives where they need one.
 Drives& SystemDrives();
-void SetSystemVolumeSource(std::shared_ptr<const VolumeSource> source);
 
 }  // namespace ostrel

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "base/errors.h"
 #include "batch/journal.h"
 #include "platform/code_page.h"
+#include "platform/volumes.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
 
@@ -66,6 +68,7 @@ struct Fixture {
   TempDir dir;
   std::string folder = dir / "photos";
   JournalStore store{dir / "state"};
+  Drives drives{std::make_shared<LinuxVolumeSource>()};
   Fixture() {
     SetActiveCodePage(Utf8CodePage());
     dir.MakeFile("photos/IMG_0001.JPG", "one");
@@ -106,7 +109,7 @@ TEST(Undo, EveryKindOfBatchComesBackByteForByte) {
     EXPECT_NE(Exact(f.folder) + (c.tempBefore ? Exact(f.folder + "/temp") : ""),
               before + tempBefore);
 
-    const UndoOutcome outcome = UndoNewest(f.store);
+    const UndoOutcome outcome = UndoNewest(f.store, f.drives);
     EXPECT_FALSE(outcome.interrupted);
     EXPECT_EQ(UndoMessage(outcome).text, "");
     EXPECT_EQ(Exact(f.folder), before);
@@ -123,7 +126,7 @@ TEST(Undo, ItemsChangedSinceAreLeftAloneAndNamed) {
                              {"IMG_0001.JPG", "IMG_0002.JPG", "Notes.TXT"}));
   test::WriteFile(f.folder + "/img_0001.jpg", "edited");  // changed since
   ASSERT_EQ(::rename((f.folder + "/notes.txt").c_str(), (f.folder + "/moved.txt").c_str()), 0);
-  UndoOutcome outcome = UndoNewest(f.store);
+  UndoOutcome outcome = UndoNewest(f.store, f.drives);
   EXPECT_EQ(UndoMessage(outcome).text,
             "2 個の項目は元に戻しませんでした\n"
             "notes.txt → Notes.TXT: 見つかりません (変換の後に名前が変わったか削除されました)\n"
@@ -132,7 +135,7 @@ TEST(Undo, ItemsChangedSinceAreLeftAloneAndNamed) {
 
   Journaled(f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0002.JPG", "img_0001.jpg"}));
   test::WriteFile(f.folder + "/temp/IMG_0003.JPG", "edited copy");
-  outcome = UndoNewest(f.store);
+  outcome = UndoNewest(f.store, f.drives);
   EXPECT_EQ(UndoMessage(outcome).text,
             "1 個の項目は元に戻しませんでした\n"
             "temp/IMG_0003.JPG: 変換の後に変更されています");
@@ -164,7 +167,7 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournalAndTheDisk) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_NE(Exact(f.folder), before);
 
-    const UndoOutcome outcome = UndoNewest(f.store);
+    const UndoOutcome outcome = UndoNewest(f.store, f.drives);
     EXPECT_TRUE(outcome.interrupted);
     EXPECT_EQ(outcome.items.size(), 7u);
     EXPECT_EQ(
@@ -176,11 +179,11 @@ TEST(Undo, ABatchKilledInTheMiddleIsUndoneFromItsJournalAndTheDisk) {
 
 TEST(Undo, NothingToUndoAndAFolderReplacedSinceTouchNothing) {
   Fixture f;
-  EXPECT_THROW(UndoNewest(f.store), EInOutError);
+  EXPECT_THROW(UndoNewest(f.store, f.drives), EInOutError);
   Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"Notes.TXT"}));
   ASSERT_EQ(::rename(f.folder.c_str(), (f.dir / "old").c_str()), 0);
   f.dir.MakeFile("photos/notes.txt", "another folder's");
-  EXPECT_THAT([&] { UndoNewest(f.store); },
+  EXPECT_THAT([&] { UndoNewest(f.store, f.drives); },
               ThrowsMessage<EInOutError>(
                   "フォルダ " + f.folder +
                   " は別のフォルダに置き換えられています。この変換は元に戻せません"));

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "batch/journal.h"
 #include "browser/listening_services.h"
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
+#include "platform/profile.h"
 #include "support/environment.h"
 #include "support/temp_dir.h"
 
@@ -37,6 +39,8 @@ protected:
     TForm1Environment environment;
     environment.startFolder = startFolder;
     environment.defaultFolder = dir / "program";
+    environment.profile = &profile;
+    environment.journal = &journal;
     environment.services = errors.services;
     environment.confirm = [this](const std::string& question) {
       questions.push_back(question);
@@ -84,6 +88,9 @@ protected:
   }
 
   TempDir dir;
+  FileProfileService profile{dir / "config"};
+  JournalStore journal{dir / "state/ostrel"};
+  // For a window a test opens on the system's settings and journal rather than through Open().
   RedirectedSettings settings{dir.Path()};
   ListeningServices errors;
   std::vector<std::string> questions;  // asked of the user, answered with `answer`
