@@ -25,7 +25,7 @@
 #include "browser/t_drive_combo_box.h"
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
-#include "mainwindow/batch_progress.h"
+#include "mainwindow/background_batch.h"
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
 #include "platform/name_text.h"

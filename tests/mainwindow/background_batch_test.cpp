@@ -10,7 +10,8 @@
 #include "browser/t_directory_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "form_fixture.h"
-#include "mainwindow/batch_progress.h"
+#include "mainwindow/background_batch.h"
+#include "mainwindow/batch_progress_window.h"
 #include "support/faults.h"
 
 namespace ostrel {
@@ -92,25 +93,24 @@ TEST_F(ProgressTest, DISABLED_CloseDuringABatchChild) {
   EXPECT_LT(copies, kFiles);
 }
 
+// Runs the child case on folder, filled by MakeFiles, with every copy slowed down so that the batch
+// is still running when the child acts; its exit status.
+int RunWithSlowCopies(const std::string& child, const std::string& folder) {
+  MakeFiles(folder);
+  return test::RunWithFaultShim(
+      child, {"OSTREL_TEST_FOLDER=" + folder, "OSTREL_FAULT_CALL=copy_file_range",
+              "OSTREL_FAULT_DELAY_MS=20"});
+}
+
 TEST(Progress, EscapeCancelsALongBatchAndTheReportCountsIt) {
   test::TempDir dir;
-  MakeFiles(dir.Path());
-  const int status =
-      test::RunWithFaultShim("ProgressTest.DISABLED_EscapeCancelsChild",
-                             {"OSTREL_TEST_FOLDER=" + dir.Path(),
-                              "OSTREL_FAULT_CALL=copy_file_range", "OSTREL_FAULT_DELAY_MS=20"});
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunWithSlowCopies("ProgressTest.DISABLED_EscapeCancelsChild", dir.Path()), 0);
   EXPECT_GT(WholeCopies(dir / "temp"), 0);
 }
 
 TEST(Progress, ClosingDuringABatchFinishesTheItemAndCloses) {
   test::TempDir dir;
-  MakeFiles(dir.Path());
-  const int status =
-      test::RunWithFaultShim("ProgressTest.DISABLED_CloseDuringABatchChild",
-                             {"OSTREL_TEST_FOLDER=" + dir.Path(),
-                              "OSTREL_FAULT_CALL=copy_file_range", "OSTREL_FAULT_DELAY_MS=20"});
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunWithSlowCopies("ProgressTest.DISABLED_CloseDuringABatchChild", dir.Path()), 0);
   EXPECT_LT(WholeCopies(dir / "temp"), kFiles);
 }
 

@@ -1,0 +1,57 @@
+#include "mainwindow/plan_worker.h"
+
+#include <QObject>
+
+#include "base/errors.h"
+
+namespace ostrel {
+
+PlanWorker::PlanWorker(QObject* receiver, Done done)
+    : receiver_(receiver), done_(std::move(done)), thread_([this] { Loop(); }) {}
+
+PlanWorker::~PlanWorker() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void PlanWorker::Request(BatchRequest request, FileIdentity listed, std::uint64_t generation) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = Job{std::move(request), listed, generation};
+  }
+  wake_.notify_one();
+}
+
+void PlanWorker::Loop() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+      if (stop_) return;
+      job = std::move(*pending_);
+      pending_.reset();
+    }
+    auto result = std::make_shared<PlanResult>();
+    try {
+      CheckedBatch checked = CheckBatch(PlanBatch(std::move(job.request)), job.listed);
+      result->plan = std::move(checked.plan);
+      result->tempProblem = checked.tempProblem;
+      result->ok = true;
+    } catch (const Exception& error) {
+      // The folder is gone or is another one: the list says so instead of guessing.
+      result->problem = error.Message();
+    }
+    // Posted to the window's thread; dropped with the window if it is gone by then.
+    QMetaObject::invokeMethod(
+        receiver_,
+        [done = done_, result, generation = job.generation] { done(result, generation); },
+        Qt::QueuedConnection);
+  }
+}
+
+}  // namespace ostrel
