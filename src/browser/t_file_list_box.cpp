@@ -254,7 +254,7 @@ void TFileListBox::AsUserInput(const std::function<void()>& handler) {
   // Qt called us: an error of ours (the folder gone, a handler's own) ends here in the error box.
   services_.Guard([&] {
     Realise();
-    const QScopedValueRollback counting(userInput_, true);
+    const QScopedValueRollback duringUserInput(userInput_, true);
     userChangedSelection_ = false;
     handler();
   });

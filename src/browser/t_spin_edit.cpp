@@ -114,8 +114,9 @@ void TSpinEdit::NotifyIfChanged() {
   OnChange();
 }
 
-// Edits that reach QLineEdit by a way none of our handlers wraps (its context-menu slots, a caller
-// using it as a plain QLineEdit): notify as well, but from inside Qt, so errors are reported here.
+// Edits that reach QLineEdit by a way none of our handlers wraps, such as a caller using the field
+// as a plain QLineEdit (its setText, insert or clear): notify as well, but from inside Qt, so
+// errors are reported here.
 void TSpinEdit::TextChangedElsewhere() {
   if (!quiet_) services_.Guard([this] { NotifyIfChanged(); });
 }

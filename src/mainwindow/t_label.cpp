@@ -35,8 +35,8 @@ QSize TLabel::sizeHint() const {
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   drawFrame(&painter);
-  // Placed where the labels' rich text used to be: a spare pixel of centring goes below, and a
-  // text taller than the label keeps its top.
+  // Placed by hand rather than by drawItemText's vertical alignment: when centring leaves an odd
+  // spare pixel it goes below the text, and a text taller than the label keeps its top.
   QRect area = contentsRect();
   const int spare = area.height() - fontMetrics().size(kTextFlags, text()).height();
   if (alignment() & Qt::AlignVCenter) {
