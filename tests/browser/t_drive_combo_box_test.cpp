@@ -17,7 +17,6 @@
 
 #include "base/errors.h"
 #include "browser/listening_services.h"
-#include "platform/code_page.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -36,7 +35,6 @@ public:
 class DriveSelectorTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetActiveCodePage(Utf8CodePage());
     ASSERT_EQ(chdir(tmp.Path().c_str()), 0);
     volumes->volumes = {
         {"/", "ext4", "/dev/vda", DriveKind::Fixed, "System", ""},
