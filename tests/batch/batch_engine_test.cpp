@@ -218,7 +218,6 @@ TEST(BatchEngine, AFolderGoneOrReplacedSinceItWasListedIsAnErrorAndTouchesNothin
 }
 
 TEST(BatchEngine, AFolderMovedAfterTheCheckIsStillTheOneActedIn) {
-  SetActiveCodePage(Utf8CodePage());
   Fixture f;
   BatchRequest request;
   request.folder = f.shown;

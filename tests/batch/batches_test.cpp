@@ -177,7 +177,6 @@ TEST(NumberChange, WithoutAModeItCreatesFoldersForFiles) {
 }
 
 TEST(CaseChange, RenamesSelectedFilesAndFoldersInPlace) {
-  SetActiveCodePage(Utf8CodePage());
   TempDir dir;
   dir.MakeFile("IMG_0001.JPG", "photo");
   dir.MakeFile("already.jpg");
@@ -328,14 +327,10 @@ TEST(BatchFaults, PermissionDeniedAsAnotherUser) {
 }
 
 TEST(BatchFaults, CaseOnlyRenamesOnAFatVolume) {
-  SetActiveCodePage(Utf8CodePage());
   TempDir dir;
   dir.MakeFolder("fat");
-  test::ChildOptions options;
-  options.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(options, [&] {
-    const std::string fat = dir / "fat";
-    test::FatVolume volume(dir / "fat.img", fat);
+  const std::string fat = dir / "fat";
+  OSTREL_EXPECT_ON_FAT(dir / "fat.img", fat, [&] {
     test::WriteFile(fat + "/IMG_0001.JPG", "photo");
     test::WriteFile(fat + "/Mixed.Txt", "text");
     FakeWindow window(fat);

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "json_line.h"
 #include "support/faults.h"
 #include "support/process.h"
+#include "support/renumber_examples.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
@@ -52,37 +55,17 @@ std::string ExactSnapshot(const std::string& folder) {
 }
 
 TEST(Cli, RenumberWorkedExamples) {
-  struct Row {
-    const char* name;
-    const char* position;
-    const char* amount;
-    const char* result;  // "" for no such number
-  } rows[] = {
-      {"img001.jpg", "1", "1", "img002.jpg"},
-      {"img009.jpg", "1", "1", "img010.jpg"},
-      {"img099.jpg", "1", "1", "img100.jpg"},
-      {"img999.jpg", "1", "1", "img1000.jpg"},
-      {"img010.jpg", "1", "-1", "img009.jpg"},
-      {"img1.jpg", "1", "25", "img26.jpg"},
-      {"2004_05_a.jpg", "1", "1", "2005_05_a.jpg"},
-      {"2004_05_a.jpg", "2", "3", "2004_08_a.jpg"},
-      {"a1b2c3.txt", "3", "10", "a1b2c13.txt"},
-      {"song.mp3", "1", "1", "song.mp4"},
-      {"readme.txt", "1", "1", ""},
-      {"img001.jpg", "2", "1", ""},
-      {"12", "1", "1", "13"},
-      {"img001.jpg", "1", "-2", "img-001.jpg"},
-      {"a00000000000000001.txt", "1", "1", "a2.txt"},
-      {"img5.jpg", " 7", "$A", ""},
-      {"x1y2z3w4v5u6t7s8.txt", "$8", "1", "x1y2z3w4v5u6t7s9.txt"},
-  };
+  std::vector<test::RenumberExample> rows(std::begin(test::kRenumberExamples),
+                                          std::end(test::kRenumberExamples));
+  rows.push_back({"img5.jpg", " 7", "$A", nullptr});
+  rows.push_back({"x1y2z3w4v5u6t7s8.txt", "$8", "1", "x1y2z3w4v5u6t7s9.txt"});
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name + std::string(" ") + row.position + " " + row.amount);
     TempDir dir;
     dir.MakeFile(row.name, "contents");
     const auto run = Cli({"renumber", "-p", row.position, "-a", row.amount, dir.Path(), row.name});
     EXPECT_EQ(run.status, 0) << run.err;
-    if (*row.result) {
+    if (row.result) {
       EXPECT_EQ(run.out, std::string(row.name) + " -> temp/" + row.result + "\n");
       EXPECT_EQ(ReadFile(dir / ("temp/" + std::string(row.result))), "contents");
     } else {

@@ -7,13 +7,9 @@ set -euo pipefail
 app=$1
 source "$(dirname "$0")/real_window.sh"
 
-work=$(mktemp -d /tmp/ostrel-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-folder="$work/photos"
-mkdir -p "$folder" "$work/config" "$work/elsewhere" "$work/state"
-for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
+PhotoFolder
+mkdir "$work/elsewhere"
 ln -s . "$folder/temp"
-printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
 # Every item outside the settings with its kind, size, time and name, and every photo's contents.
 snapshot() {
   (cd "$work" && find . \( -path ./config -o -path ./state \) -prune -o -print0 | sort -z |
@@ -22,7 +18,6 @@ snapshot() {
 }
 before=$(snapshot)
 
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 RealWindow "$app" '
   xdotool mousemove 250 "$(row 0)" click 1
   xdotool key ctrl+a

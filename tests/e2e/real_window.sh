@@ -1,4 +1,6 @@
 # Sourced by the end-to-end scripts: a real X server and the real program, driven by xdotool.
+# PhotoFolder makes $work (removed at exit) with four photos in $folder, the settings opening the
+# window on it, and the settings and the journal kept inside $work, never the user's own.
 # RealWindow APP SCRIPT runs SCRIPT (bash, with $app the program's pid and row N giving the screen
 # y of the file list's row N) once the window is up, then waits for the program to end.
 
@@ -30,4 +32,14 @@ RealWindow() {
     for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
     kill $app 2>/dev/null || true
   ' "$1" "$2"
+}
+
+PhotoFolder() {
+  work=$(mktemp -d /tmp/ostrel-e2e.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+  folder="$work/photos"
+  mkdir -p "$folder" "$work/config" "$work/state"
+  for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
+  printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
+  export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 }

@@ -6,14 +6,7 @@ set -euo pipefail
 app=$1
 source "$(dirname "$0")/real_window.sh"
 
-work=$(mktemp -d /tmp/ostrel-e2e.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-folder="$work/photos"
-mkdir -p "$folder" "$work/config"
-for n in 0098 0099 0100 0101; do echo "photo $n" >"$folder/IMG_$n.JPG"; done
-printf '[videvu]\nDir=%s\n' "$folder" >"$work/config/videvu.ini"
-
-export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+PhotoFolder
 RealWindow "$app" '
   xdotool mousemove 250 "$(row 1)" click 1
   xdotool keydown ctrl mousemove 250 "$(row 3)" click 1 keyup ctrl

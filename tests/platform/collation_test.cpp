@@ -20,7 +20,6 @@ std::vector<std::string> Sorted(std::vector<std::string> names, const NameCollat
 }
 
 TEST(NameCollator, OrdersByValueWithoutCaseThenByBytes) {
-  SetActiveCodePage(Utf8CodePage());
   const NameCollator collator(NameCollator::Case::Ignore);
   EXPECT_EQ(Sorted({"img10.jpg", "readme", "Setup.EXE", "img2.jpg", "README", "a.bat", "IMG3.jpg",
                     "Readme"},

@@ -88,12 +88,7 @@ TEST(CopyFile, KeepsItsPromisesUnprivilegedAndOnAFatVolume) {
   });
   TempDir dir;
   dir.MakeFolder("fat");
-  test::ChildOptions mounting;
-  mounting.ownMountNamespace = true;
-  OSTREL_EXPECT_CHILD(mounting, [&] {
-    test::FatVolume volume(dir / "fat.img", dir / "fat");
-    ExpectSoundCopies(dir, "fat", false);
-  });
+  OSTREL_EXPECT_ON_FAT(dir / "fat.img", dir / "fat", [&] { ExpectSoundCopies(dir, "fat", false); });
 }
 
 TEST(CopyFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {

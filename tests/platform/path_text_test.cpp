@@ -116,12 +116,9 @@ TEST(SplitPathText, AMissingFolderRaises) {
       {tmp / "Photos/file/x", "不正なファイル名です"},
   };
   for (const auto& c : cases) {
-    try {
-      SplitPathText(c.text, tmp / "Photos");
-      ADD_FAILURE() << c.text << " did not raise";
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.Message(), c.message) << c.text;
-    }
+    EXPECT_THAT([&] { SplitPathText(c.text, tmp / "Photos"); },
+                ThrowsMessage<EInOutError>(c.message))
+        << c.text;
   }
 }
 

@@ -7,18 +7,6 @@
 namespace ostrel {
 namespace {
 
-// Restores the process-wide code page so that one case cannot leak its mode into another.
-class CodePageScope {
-public:
-  explicit CodePageScope(const CodePage& page) : saved_(ActiveCodePage()) {
-    SetActiveCodePage(page);
-  }
-  ~CodePageScope() { SetActiveCodePage(saved_); }
-
-private:
-  CodePage saved_;
-};
-
 struct CaseRow {
   std::string name;
   std::string lower;
@@ -33,7 +21,7 @@ void ExpectRows(const CaseRow* begin, const CaseRow* end) {
 }
 
 TEST(NameCase, ShiftJisChangesOnlyAsciiLetters) {
-  CodePageScope scope(ShiftJisCodePage());
+  SetActiveCodePage(ShiftJisCodePage());
   const CaseRow rows[] = {
       {"IMG_0001.JPG", "img_0001.jpg", "IMG_0001.JPG"},
       {"img_0001.jpg", "img_0001.jpg", "IMG_0001.JPG"},
@@ -72,7 +60,7 @@ TEST(NameCase, ShiftJisChangesOnlyAsciiLetters) {
 }
 
 TEST(NameCase, Utf8MapsWhenTheLengthStays) {
-  CodePageScope scope(Utf8CodePage());
+  SetActiveCodePage(Utf8CodePage());
   const CaseRow rows[] = {
       {"IMG_0001.JPG", "img_0001.jpg", "IMG_0001.JPG"},
       {"ÄÖÜ.Txt", "äöü.txt", "ÄÖÜ.TXT"},
@@ -100,7 +88,7 @@ TEST(NameCase, Utf8MapsWhenTheLengthStays) {
 }
 
 TEST(NameCase, SameLengthAlways) {
-  CodePageScope scope(Utf8CodePage());
+  SetActiveCodePage(Utf8CodePage());
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(LowerName(all).size(), all.size());
@@ -155,7 +143,7 @@ TEST(CodePage, FromCodesetName) {
 }
 
 TEST(CodePage, SingleByteAsciiLocaleMapsOnlyAscii) {
-  CodePageScope scope(CodePageForCodeset("ANSI_X3.4-1968"));
+  SetActiveCodePage(CodePageForCodeset("ANSI_X3.4-1968"));
   EXPECT_EQ(LowerName("ABC\xc4.TXT"), "abc\xc4.txt");
   EXPECT_EQ(UpperName("abc\xe4.txt"), "ABC\xe4.TXT");
 }

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "base/errors.h"
+#include "support/renumber_examples.h"
 
 namespace ostrel {
 namespace {
@@ -68,23 +70,13 @@ struct RenumberCase {
 
 TEST(RenumberName, WorkedExamples) {
   const std::optional<std::string> none;
-  const RenumberCase cases[] = {
-      {"img001.jpg", "1", "1", "img002.jpg"},
-      {"img009.jpg", "1", "1", "img010.jpg"},
-      {"img099.jpg", "1", "1", "img100.jpg"},
-      {"img999.jpg", "1", "1", "img1000.jpg"},
-      {"img010.jpg", "1", "-1", "img009.jpg"},
-      {"img1.jpg", "1", "25", "img26.jpg"},
-      {"2004_05_a.jpg", "1", "1", "2005_05_a.jpg"},
-      {"2004_05_a.jpg", "2", "3", "2004_08_a.jpg"},
-      {"a1b2c3.txt", "3", "10", "a1b2c13.txt"},
-      {"song.mp3", "1", "1", "song.mp4"},
-      {"readme.txt", "1", "1", none},
-      {"img001.jpg", "2", "1", none},
-      {"12", "1", "1", "13"},
+  std::vector<RenumberCase> cases;
+  for (const auto& example : test::kRenumberExamples) {
+    cases.push_back({example.name, example.position, example.amount,
+                     example.result ? std::optional<std::string>(example.result) : none});
+  }
+  const RenumberCase more[] = {
       {"12", "2", "1", none},
-      {"img001.jpg", "1", "-2", "img-001.jpg"},
-      {"a00000000000000001.txt", "1", "1", "a2.txt"},
       {"a00000000000000001.txt", "1", "0", "a1.txt"},
       {"a0000000000000001.txt", "1", "1", "a0000000000000002.txt"},
       {"x0000000000012.txt", "1", "0", "x0000000000012.txt"},
@@ -101,6 +93,7 @@ TEST(RenumberName, WorkedExamples) {
       {"", "1", "1", none},
       {"a1", "1073741824", "1", none},  // huge positions are simply past the end
   };
+  cases.insert(cases.end(), std::begin(more), std::end(more));
   for (const auto& c : cases) {
     EXPECT_EQ(RenumberName(c.name, c.position, c.amount), c.result)
         << c.name << " N=" << c.position << " D=" << c.amount;

@@ -74,6 +74,16 @@ ChildOutcome RunOnTmpfs(const std::string& folder, TmpfsSize size,
   });
 }
 
+ChildOutcome RunOnFat(const std::string& image, const std::string& folder,
+                      const std::function<void()>& body) {
+  ChildOptions options;
+  options.ownMountNamespace = true;
+  return RunInChild(options, [&] {
+    const FatVolume volume(image, folder);
+    body();
+  });
+}
+
 bool RemountReadOnly(const std::string& folder) {
   return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0 ||
          mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;

@@ -31,6 +31,11 @@ struct TmpfsSize {
 ChildOutcome RunOnTmpfs(const std::string& folder, TmpfsSize size,
                         const std::function<void()>& body);
 
+// Runs body in a child with its own mount namespace and a fresh FAT image (see FatVolume) mounted
+// at folder; skipped where the image cannot be made or mounted.
+ChildOutcome RunOnFat(const std::string& image, const std::string& folder,
+                      const std::function<void()>& body);
+
 // Inside a child with its own mount namespace: false (with errno) when the kernel refuses.
 bool RemountReadOnly(const std::string& folder);
 
@@ -87,6 +92,8 @@ void WriteFile(const std::string& path, const std::string& contents);
 #define OSTREL_EXPECT_CHILD(...) OSTREL_EXPECT_OUTCOME(::ostrel::test::RunInChild(__VA_ARGS__))
 // OSTREL_EXPECT_ON_TMPFS(folder, {bytes, inodes}, body): RunOnTmpfs, judged the same way.
 #define OSTREL_EXPECT_ON_TMPFS(...) OSTREL_EXPECT_OUTCOME(::ostrel::test::RunOnTmpfs(__VA_ARGS__))
+// OSTREL_EXPECT_ON_FAT(image, folder, body): RunOnFat, judged the same way.
+#define OSTREL_EXPECT_ON_FAT(...) OSTREL_EXPECT_OUTCOME(::ostrel::test::RunOnFat(__VA_ARGS__))
 
 namespace ostrel::test {
 
