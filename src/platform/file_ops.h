@@ -51,6 +51,8 @@ struct CopyControl {
 // only when nothing has that name (EEXIST otherwise), so a failure leaves neither a partial file
 // nor a damaged earlier one. Mode bits and the access and modification
 // times (to the nanosecond) are kept where the volume allows them.
+// Not std::filesystem::copy_file: it works on paths, not a checked folder handle, follows a link,
+// and names the target while still writing it, so a failure would leave a partial file.
 PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
                           const std::string& target, const CopyControl& control = {});
 

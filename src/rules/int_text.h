@@ -5,6 +5,9 @@
 
 namespace ostrel {
 
+// Not strtol or from_chars: the window's texts ("$1F", "X10", "$FFFFFFFF" as -1, spaces only
+// before) must read byte for byte as they always have, which neither library's syntax matches.
+
 // Strict: the value, or EConvertError "'<text>' は整数ではありません". Accepts leading blanks (0x20
 // only), one sign before decimal digits, and the hexadecimal prefixes "$", "x", "X", "0x", "0X".
 int TextToInt(const std::string& text);
