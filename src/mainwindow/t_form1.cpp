@@ -1,6 +1,5 @@
 #include "mainwindow/t_form1.h"
 
-#include <pwd.h>
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
@@ -29,6 +28,7 @@
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
 #include "platform/name_text.h"
+#include "platform/path_text.h"
 #include "platform/volumes.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
@@ -97,16 +97,6 @@ TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const
 
 }  // namespace
 
-std::string HomeFolder() {
-  // Installed, the program's own folder is /usr/bin: a first start must not open a folder of
-  // system programs, where one case conversion as root would rename them.
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
-    return user->pw_dir;
-  }
-  return "/";
-}
-
 class TForm1::FileListAdapter : public BatchFileList {
 public:
   explicit FileListAdapter(TFileListBox& box) : box_(box) {}
@@ -151,7 +141,7 @@ private:
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
     : QMainWindow(parent), environment_(std::move(environment)) {
-  if (environment_.defaultFolder.empty()) environment_.defaultFolder = HomeFolder();
+  if (environment_.defaultFolder.empty()) environment_.defaultFolder = StartingHomeFolder();
   if (!environment_.profile) environment_.profile = &SystemProfile();
   if (!environment_.journal) {
     ownJournal_ = std::make_unique<JournalStore>();

@@ -40,9 +40,6 @@ struct TForm1Environment {
   Services services;
 };
 
-// $HOME, else the account's home folder, else "/".
-std::string HomeFolder();
-
 // The one window: browser controls on the left and right, the two settings pages, the preview
 // and the convert button, laid out in pixels below the menu bar.
 class TForm1 : public QMainWindow, public BatchWindow {

@@ -1,5 +1,6 @@
 #include "platform/path_text.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -92,6 +93,14 @@ std::string HomeFolder(HomeRule rule) {
   const char* home = std::getenv("HOME");
   if (!home || !*home || (rule == HomeRule::Absolute && home[0] != '/')) return {};
   return home;
+}
+
+std::string StartingHomeFolder() {
+  if (std::string home = HomeFolder(); !home.empty()) return home;
+  if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+    return user->pw_dir;
+  }
+  return "/";
 }
 
 std::string XdgFolder(const char* variable, const std::string& fallbackUnderHome, HomeRule rule) {

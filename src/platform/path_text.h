@@ -43,6 +43,11 @@ enum class HomeRule { Absolute, NonEmpty };
 // $HOME when the rule takes it, else the empty text.
 std::string HomeFolder(HomeRule rule = HomeRule::Absolute);
 
+// Where a first start opens: $HOME, else the account's home folder, else "/" — never the
+// program's own folder (/usr/bin once installed, where one case conversion as root would rename
+// system programs).
+std::string StartingHomeFolder();
+
 // The folder an XDG base-directory variable names when it is absolute, else fallbackUnderHome
 // under the home folder, else the empty text (no home either: the caller chooses).
 std::string XdgFolder(const char* variable, const std::string& fallbackUnderHome,
