@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <string_view>
-#include <unordered_map>
 
 #include "base/errors.h"
+#include "base/name_index.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
 
@@ -90,61 +90,110 @@ PlatformResult CarryOut(CheckedBatch& batch, const BatchStep& step, const CopyCo
 
 }  // namespace
 
+namespace {
+
+// The steps still to do by their new name (unique by now: shared names are conflicts already).
+NameIndex TargetsToDo(const BatchPlan& plan) {
+  NameIndex byTarget(plan.steps.size());
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    if (plan.steps[i].status == StepStatus::ToDo) byTarget.Insert(plan.steps[i].target, i);
+  }
+  return byTarget;
+}
+
+// Renumbering: what is in "temp" decides; a "temp" that cannot be used fails every step.
+void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
+  auto& steps = batch.plan.steps;
+  CheckTemp(batch, [&](std::string_view name) {
+    if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
+      MarkConflict(steps[i], kExists);
+    }
+  });
+  if (batch.tempProblem.empty()) return;
+  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+    if (byTarget.Find(steps[i].target) == i) MarkConflict(steps[i], kTempUnusable);
+  }
+}
+
+}  // namespace
+
+UniqueFd OpenBatchFolder(const std::string& folder) {
+  UniqueFd handle;
+  const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
+  if (!opened) RaiseFolderError(folder, opened);
+  return handle;
+}
+
 CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   const std::string& folder = batch.plan.request.folder;
-  const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, batch.folder);
-  if (!opened) RaiseFolderError(folder, opened);
+  batch.folder = OpenBatchFolder(folder);
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
         0, "フォルダ " + DisplayName(folder) +
                " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
   }
 
-  // The steps still to do by their new name (unique by now: shared names are conflicts already)
-  // and by their item; one reading of the folder, or of "temp", then marks those whose name is
-  // taken. The steps are carried out in the order the folder lists their items: the file
-  // system's own order (its hash order on ext4), in which renaming or reading 10,000 items
-  // touches each block of the folder once instead of all of them over and over. Nothing the user
-  // sees depends on it: the steps are independent once the plan has no collisions.
+  // One reading of the folder, or of "temp", marks the steps whose new name is taken. The steps
+  // are carried out in the order the folder lists their items: the file system's own order (its
+  // hash order on ext4), in which renaming or reading 10,000 items touches each block of the
+  // folder once instead of all of them over and over. Nothing the user sees depends on it: the
+  // steps are independent once the plan has no collisions.
   auto& steps = batch.plan.steps;
-  std::unordered_map<std::string_view, std::size_t> byTarget;
-  std::unordered_map<std::string_view, std::size_t> bySource;
-  byTarget.reserve(steps.size());
-  bySource.reserve(steps.size());
+  const NameIndex byTarget = TargetsToDo(batch.plan);
+  NameIndex bySource(byTarget.Size());
+  std::vector<char> placed(steps.size(), 1);
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
     if (steps[i].status != StepStatus::ToDo) continue;
-    byTarget.emplace(steps[i].target, i);
-    bySource.emplace(steps[i].source, i);
+    bySource.Insert(steps[i].source, i);
+    placed[i] = 0;
   }
-  const auto visit = [&](std::string_view name) {
-    if (const auto it = byTarget.find(name); it != byTarget.end()) {
-      MarkConflict(steps[it->second], kExists);
-    }
-  };
-  const auto visitSources = [&](std::string_view name) {
-    if (const auto it = bySource.find(name); it != bySource.end()) {
-      batch.order.push_back(static_cast<std::uint32_t>(it->second));
-      bySource.erase(it);
-    }
+  const auto visitSource = [&](std::string_view name) {
+    const std::size_t i = bySource.Find(name);
+    if (i == NameIndex::kAbsent || placed[i]) return;
+    batch.order.push_back(static_cast<std::uint32_t>(i));
+    placed[i] = 1;
   };
   if (batch.plan.Renumbers()) {
-    CheckTemp(batch, visit);
-    if (!batch.tempProblem.empty()) {
-      for (const auto& [target, i] : byTarget) MarkConflict(steps[i], kTempUnusable);
-    }
-    (void)VisitFolderNames(batch.folder.Get(), visitSources);
+    CheckTempTargets(batch, byTarget);
+    (void)VisitFolderNames(batch.folder.Get(), visitSource);
   } else {
     const PlatformResult read = VisitFolderNames(batch.folder.Get(), [&](std::string_view name) {
-      visit(name);
-      visitSources(name);
+      if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
+        MarkConflict(steps[i], kExists);
+      }
+      visitSource(name);
     });
     if (!read) RaiseFolderError(folder, read);
   }
   // Items the folder no longer lists come last, in list order, and fail there.
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    if (bySource.count(steps[i].source) > 0) batch.order.push_back(static_cast<std::uint32_t>(i));
+    if (!placed[i]) batch.order.push_back(static_cast<std::uint32_t>(i));
+  }
+  return batch;
+}
+
+CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
+                            const std::vector<std::string>& otherNames) {
+  CheckedBatch batch;
+  batch.plan = std::move(plan);
+  batch.folder = std::move(folder);
+  auto& steps = batch.plan.steps;
+  const NameIndex byTarget = TargetsToDo(batch.plan);
+  if (batch.plan.Renumbers()) {
+    CheckTempTargets(batch, byTarget);
+  } else {
+    const auto taken = [&](std::string_view name) {
+      if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
+        MarkConflict(steps[i], kExists);
+      }
+    };
+    for (const BatchStep& step : steps) taken(step.source);
+    for (const std::string& name : otherNames) taken(name);
+  }
+  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+    batch.order.push_back(static_cast<std::uint32_t>(i));
   }
   return batch;
 }

@@ -31,6 +31,17 @@ struct CheckedBatch {
 // when the folder cannot be opened or is no longer the one listed (expected, when known).
 CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected = {});
 
+// Opens folder as a batch acts in it, never through a link in its place; raises EInOutError with
+// the check's sentence when it cannot.
+UniqueFd OpenBatchFolder(const std::string& folder);
+
+// The check of a plan made from a reading of folder just now, through the same handle: its
+// steps' sources are the items in the order the folder gave them, otherNames everything else the
+// reading found. Marks what CheckBatch marks without reading the folder again; the steps run in
+// plan order.
+CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
+                            const std::vector<std::string>& otherNames);
+
 struct BatchProgress {
   std::size_t done = 0;     // steps finished (whatever their outcome)
   std::size_t total = 0;    // steps the batch carries out

@@ -1,9 +1,7 @@
 #include "batch/batch_plan.h"
 
-#include <string_view>
-#include <unordered_map>
-
 #include "base/errors.h"
+#include "base/name_index.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
 
@@ -55,25 +53,23 @@ void PlanCase(BatchPlan& plan) {
 // a name another rename frees, would decide what is lost.
 void MarkCollisions(BatchPlan& plan) {
   // Keys point into the steps, which stay put meanwhile: no copy of 100,000 names.
-  std::unordered_map<std::string_view, std::size_t> byTarget;
-  std::unordered_map<std::string_view, std::size_t> renamedAway;
-  byTarget.reserve(plan.steps.size());
-  if (!plan.Renumbers()) renamedAway.reserve(plan.steps.size());
+  NameIndex byTarget(plan.steps.size());
+  NameIndex renamedAway(plan.Renumbers() ? 0 : plan.steps.size());
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
     const BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
-    if (!plan.Renumbers()) renamedAway.emplace(step.source, i);
+    if (!plan.Renumbers()) renamedAway.Insert(step.source, i);
   }
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
     BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
-    const auto [first, inserted] = byTarget.emplace(step.target, i);
-    if (!inserted) {
-      MarkConflict(plan.steps[first->second], kSharedTarget);
+    const std::size_t first = byTarget.Insert(step.target, i);
+    if (first != i) {
+      MarkConflict(plan.steps[first], kSharedTarget);
       MarkConflict(step, kSharedTarget);
       continue;
     }
-    if (renamedAway.count(step.target) > 0) MarkConflict(step, kTargetIsRenamed);
+    if (renamedAway.Find(step.target) != NameIndex::kAbsent) MarkConflict(step, kTargetIsRenamed);
   }
 }
 

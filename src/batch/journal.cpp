@@ -25,7 +25,7 @@ namespace {
 
 constexpr char kMagic[] = "ostrel-journal 1";
 constexpr char kSuffix[] = ".journal";
-// Marks are written every this many steps, and flushed to disk at the end.
+// Marks are written every this many steps, and the last ones at the end.
 constexpr std::size_t kFlushEvery = 256;
 
 }  // namespace
@@ -302,17 +302,17 @@ JournalWriter::~JournalWriter() {
 }
 
 void JournalWriter::Append(const std::string& line, bool flush) {
-  // Marks are written in groups and reach the disk at the end: the plan itself was flushed
-  // before anything was done, and a mark lost (not written when the program died, or lost with
-  // the power) only costs its undo the certainty the mark gives: the undo then recognises the
-  // step's effect on disk, as after a crash. A flush per group would cost a disk commit each.
+  // Marks are written in groups and left to the system to put on disk: the plan itself was
+  // flushed before anything was done, and a mark lost (not written when the program died, or
+  // lost with the power) only costs its undo the certainty the mark gives: the undo then
+  // recognises the step's effect on disk, as after a crash. Flushing them, even once at the end,
+  // would commit every rename of the batch to disk before the program may end.
   pending_ += line;
   if (flush || ++unflushed_ >= kFlushEvery) {
     (void)WriteAll(file_.Get(), pending_);
     pending_.clear();
     unflushed_ = 0;
   }
-  if (flush) ::fdatasync(file_.Get());
 }
 
 void JournalWriter::TempCreated() { Append("temp-created\n", false); }

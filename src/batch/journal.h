@@ -88,7 +88,7 @@ public:
   JournalWriter& operator=(const JournalWriter&) = delete;
 
   void TempCreated();
-  // Called as each step ends; only done steps leave a mark. Marks reach the disk in batches: a
+  // Called as each step ends; only done steps leave a mark. Marks are written in batches: a
   // crash may lose the last ones, whose effect the undo recognises on disk.
   void StepFinished(std::size_t index, const BatchStep& step, const ItemStamp& made);
   void Finish();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "base/errors.h"
@@ -102,24 +104,66 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   request.makeFolders = options.command == CliCommand::Renumber && options.folders;
   request.positionText = options.positionText;
   request.amountText = options.amountText;
-  const FileIdentity listed = IdentifyFolder(request.folder);
-  if (options.names.empty()) {
-    request.names = ListItems(request.folder, options.folders);
-  } else {
+  // Without names the batch is every item: the folder is opened once and read once through that
+  // handle (the check needs no second reading), and planned in the order read. The steps do not
+  // depend on their order, so the list order the report is written in is found beside the batch,
+  // on another core, instead of before it.
+  const bool everyItem = options.names.empty();
+  std::vector<std::string> otherNames;
+  UniqueFd folder;
+  try {
+    if (everyItem) {
+      folder = OpenBatchFolder(request.folder);
+      FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
+      if (!reading.ok) {
+        throw EInOutError(0, "フォルダ " + request.folder + " を読めません: " +
+                                 PlatformResult::FromErrno(reading.error).Text());
+      }
+      request.names = std::move(reading.items);
+      otherNames = std::move(reading.others);
+    }
+  } catch (const Exception& error) {
+    throw Failure{kExitUsage, error.Message()};
+  }
+  FileIdentity listed;
+  if (!everyItem) {
+    listed = IdentifyFolder(request.folder);
     CheckNames(request.folder, options.names);
     request.names = options.names;
   }
 
   BatchPlan plan = PlanBatch(std::move(request));
-  // Scripts need all or nothing: a rule error stops the batch before anything is done.
-  if (plan.ruleErrorAt)
-    throw Failure{kExitUsage, ErrorBoxText(plan.steps[*plan.ruleErrorAt].reason)};
+  const auto listOrder = [everyItem](const BatchPlan& planned) {
+    std::vector<std::uint32_t> order(planned.steps.size());
+    if (!everyItem) {
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+      return order;
+    }
+    const NameCollator collator = UserCollator(NameCollator::Case::Ignore).Clone();
+    return ListOrder(
+        planned.steps.size(),
+        [&planned](std::size_t i) -> const std::string& { return planned.steps[i].source; },
+        collator);
+  };
+  // Scripts need all or nothing: a rule error stops the batch before anything is done, and the
+  // error told is the first in list order.
+  if (plan.ruleErrorAt) {
+    for (const std::uint32_t i : listOrder(plan)) {
+      if (plan.steps[i].status == StepStatus::RuleError) {
+        throw Failure{kExitUsage, ErrorBoxText(plan.steps[i].reason)};
+      }
+    }
+  }
   CheckedBatch batch;
   try {
-    batch = CheckBatch(std::move(plan), listed);
+    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames)
+                      : CheckBatch(std::move(plan), listed);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }
+  // The batch changes only its steps' outcomes, never their names, while the order is found.
+  std::future<std::vector<std::uint32_t>> order =
+      std::async(std::launch::async, listOrder, std::cref(batch.plan));
   if (!options.dryRun) {
     ExecuteOptions execute;
     execute.cancel = cancel;
@@ -140,7 +184,8 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   bool problems = false;
   bool cancelled = false;
   if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
-  for (const auto& step : done.steps) {
+  for (const std::uint32_t i : order.get()) {
+    const BatchStep& step = done.steps[i];
     if (options.json) {
       WriteJsonLine(out, step.source, ShownTarget(done, step), StatusWord(step), StepReason(step));
     } else if (step.status == StepStatus::ToDo || step.status == StepStatus::Done ||

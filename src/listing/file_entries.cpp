@@ -90,12 +90,14 @@ void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collat
   });
 }
 
-void SortFileEntries(std::vector<FileEntry>& entries) {
-  // The order is found on indexes and the entries moved once: sorting the entries themselves
-  // would move their two strings at every step of the merge.
-  // Each index sorts with the first sixteen bytes of its key beside it (names of one folder share
-  // their first characters, so eight say too little), and most comparisons stay in one contiguous
-  // array instead of reaching into a million keys scattered over the heap.
+namespace {
+
+// The positions 0..count-1 in ascending order of keyAt(position).
+template <class KeyAt>
+std::vector<std::uint32_t> OrderByKey(std::size_t count, const KeyAt& keyAt) {
+  // Each position sorts with the first sixteen bytes of its key beside it (names of one folder
+  // share their first characters, so eight say too little), and most comparisons stay in one
+  // contiguous array instead of reaching into a million keys scattered over the heap.
   struct Slot {
     std::uint64_t high, low;
     std::uint32_t index;
@@ -107,21 +109,30 @@ void SortFileEntries(std::vector<FileEntry>& entries) {
     }
     return value;
   };
-  std::vector<Slot> slots(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string& key = entries[i].key;
+  std::vector<Slot> slots(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& key = keyAt(i);
     slots[i] = {bytes(key, 0), bytes(key, 8), static_cast<std::uint32_t>(i)};
   }
-  // Keys end in the raw name, so only identical entries (a name two patterns of the mask both
+  // Keys end in the raw name, so only identical names (one that two patterns of the mask both
   // found) compare equal, and their order cannot be seen: no stable sort is needed.
-  std::sort(slots.begin(), slots.end(), [&entries](const Slot& a, const Slot& b) {
+  std::sort(slots.begin(), slots.end(), [&keyAt](const Slot& a, const Slot& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
-    return entries[a.index].key < entries[b.index].key;
+    return keyAt(a.index) < keyAt(b.index);
   });
-  std::vector<std::uint32_t> order(entries.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) order[i] = slots[i].index;
-  slots = {};
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = slots[i].index;
+  return order;
+}
+
+}  // namespace
+
+void SortFileEntries(std::vector<FileEntry>& entries) {
+  // The order is found on positions and the entries moved once: sorting the entries themselves
+  // would move their two strings at every step of the merge.
+  std::vector<std::uint32_t> order = OrderByKey(
+      entries.size(), [&entries](std::size_t i) -> const std::string& { return entries[i].key; });
   // Applied in place, cycle by cycle: a second vector of a million entries would double the peak.
   for (std::size_t start = 0; start < order.size(); ++start) {
     if (order[start] == start) continue;
@@ -165,6 +176,33 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
   names.reserve(entries.size());
   for (auto& entry : entries) names.push_back(std::move(entry.text));
   return names;
+}
+
+FolderReading ReadItemsAt(int dirFd, bool folders) {
+  FolderReading reading;
+  const auto other = [&reading](std::string_view name) { reading.others.emplace_back(name); };
+  const PlatformResult read = VisitDirectoryAt(
+      dirFd, folders ? "*" : "*.*", folders ? kAttrHidden | kAttrDirectory : 0,
+      [&](DirEntry& item) {
+        if (item.name == "." || item.name == "..") return;
+        if (folders && (item.attributes & kAttrDirectory) == 0) {
+          other(item.name);
+        } else {
+          reading.items.push_back(std::move(item.name));
+        }
+      },
+      other);
+  reading.ok = read.ok;
+  reading.error = read.errnoValue;
+  return reading;
+}
+
+std::vector<std::uint32_t> ListOrder(std::size_t count,
+                                     const std::function<const std::string&(std::size_t)>& nameAt,
+                                     const NameCollator& collator) {
+  std::vector<std::string> keys(count);
+  for (std::size_t i = 0; i < count; ++i) keys[i] = collator.SortKey(nameAt(i));
+  return OrderByKey(keys.size(), [&keys](std::size_t i) -> const std::string& { return keys[i]; });
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -57,5 +58,21 @@ void SortFileEntries(std::vector<FileEntry>& entries);
 // mask plays no part), sorted by the user's collator. What scripts see is what the window shows.
 std::vector<std::string> ListItems(const std::string& folder, bool folders,
                                    const std::string& mask = "*.*");
+
+// One reading of a folder already open: the items ListItems gives (every file, or every
+// sub-folder), in the folder's own order, and every other name it holds.
+struct FolderReading {
+  std::vector<std::string> items;
+  std::vector<std::string> others;
+  bool ok = true;
+  int error = 0;  // errno, when the reading failed
+};
+FolderReading ReadItemsAt(int dirFd, bool folders);
+
+// The positions 0..count-1 of the names nameAt gives, in list order (as ListItems orders them by
+// collator), found on the calling thread only.
+std::vector<std::uint32_t> ListOrder(std::size_t count,
+                                     const std::function<const std::string&(std::size_t)>& nameAt,
+                                     const NameCollator& collator);
 
 }  // namespace ostrel

@@ -126,24 +126,29 @@ PlatformResult ListDirectory(const std::string& folder, const std::string& patte
                         [&entries](DirEntry& entry) { entries.push_back(std::move(entry)); });
 }
 
-PlatformResult VisitDirectory(const std::string& folder, const std::string& pattern,
-                              unsigned wanted, const std::function<void(DirEntry& entry)>& visit) {
+namespace {
+
+PlatformResult VisitOpenDirectory(DIR* dir, const std::string& pattern, unsigned wanted,
+                                  const std::function<void(DirEntry& entry)>& visit,
+                                  const std::function<void(std::string_view)>& passed) {
   DirEntry entry;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
-                                                &closedir);
-  if (!dir) return PlatformResult::FromErrno(errno);
-  const int fd = dirfd(dir.get());
+  const int fd = dirfd(dir);
+  const auto pass = [&passed](const char* name) {
+    if (passed && !IsDotOrDotDot(name)) passed(name);
+  };
   for (;;) {
     errno = 0;
-    const dirent* found = readdir(dir.get());
+    const dirent* found = readdir(dir);
     if (found == nullptr) {
       if (errno != 0) return PlatformResult::FromErrno(errno);
       break;
     }
     const char* name = found->d_name;
     const bool hidden = IsHiddenName(name);
-    if (hidden && (wanted & kAttrHidden) == 0) continue;
-    if (!MatchesWildcard(name, pattern)) continue;
+    if ((hidden && (wanted & kAttrHidden) == 0) || !MatchesWildcard(name, pattern)) {
+      pass(name);
+      continue;
+    }
     unsigned attributes = 0;
     // The folder's own listing tells a file from a folder; only a link (whose target decides), a
     // volume that does not say, or a caller who asks for the read-only bit needs a query per entry:
@@ -156,13 +161,41 @@ PlatformResult VisitDirectory(const std::string& folder, const std::string& patt
       continue;  // vanished between readdir and the query: no longer there
     }
     if (hidden) attributes |= kAttrHidden;
-    if ((attributes & kAttrSystem) != 0) continue;
-    if ((attributes & kAttrDirectory) != 0 && (wanted & kAttrDirectory) == 0) continue;
+    if ((attributes & kAttrSystem) != 0 ||
+        ((attributes & kAttrDirectory) != 0 && (wanted & kAttrDirectory) == 0)) {
+      pass(name);
+      continue;
+    }
     entry.name.assign(name);
     entry.attributes = attributes;
     visit(entry);
   }
   return PlatformResult::Success();
+}
+
+}  // namespace
+
+PlatformResult VisitDirectory(const std::string& folder, const std::string& pattern,
+                              unsigned wanted, const std::function<void(DirEntry& entry)>& visit) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
+                                                &closedir);
+  if (!dir) return PlatformResult::FromErrno(errno);
+  return VisitOpenDirectory(dir.get(), pattern, wanted, visit, {});
+}
+
+PlatformResult VisitDirectoryAt(int dirFd, const std::string& pattern, unsigned wanted,
+                                const std::function<void(DirEntry& entry)>& visit,
+                                const std::function<void(std::string_view)>& passed) {
+  // fdopendir takes the descriptor over, and the caller keeps its own.
+  const int own = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return PlatformResult::FromErrno(errno);
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(own), &closedir);
+  if (!dir) {
+    const int error = errno;
+    close(own);
+    return PlatformResult::FromErrno(error);
+  }
+  return VisitOpenDirectory(dir.get(), pattern, wanted, visit, passed);
 }
 
 PlatformResult GetCurrentDirectory(std::string& path) {

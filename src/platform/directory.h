@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/error_codes.h"
@@ -42,6 +43,11 @@ PlatformResult ListDirectory(const std::string& folder, const std::string& patte
 // The same reading, each entry handed to visit as it is found (its name may be moved from).
 PlatformResult VisitDirectory(const std::string& folder, const std::string& pattern,
                               unsigned wanted, const std::function<void(DirEntry& entry)>& visit);
+// The same reading of the folder open as dirFd (which stays the caller's); every other name the
+// folder holds ("." and ".." aside) goes to passed, so that one reading tells all it holds.
+PlatformResult VisitDirectoryAt(int dirFd, const std::string& pattern, unsigned wanted,
+                                const std::function<void(DirEntry& entry)>& visit,
+                                const std::function<void(std::string_view)>& passed);
 
 // The process's current directory, any length.
 PlatformResult GetCurrentDirectory(std::string& path);

@@ -14,6 +14,7 @@
 #include "base/errors.h"
 #include "batch/batch_report.h"
 #include "platform/code_page.h"
+#include "platform/directory.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
 
@@ -246,6 +247,48 @@ TEST(BatchEngine, CaseConversionsCollidingInsideTheBatchAreConflicts) {
             "Ab.txt → ab.txt: ほかの項目と同じ新しい名前になります\n"
             "aB.txt → ab.txt: ほかの項目と同じ新しい名前になります");
   EXPECT_EQ(ListFolder(dir.Path()), "Ab.txt aB.txt c.txt d.txt");
+}
+
+// A plan made from one reading through the opened folder is checked against that reading alone,
+// and marks what a check that reads the folder again marks.
+TEST(BatchEngine, CheckingAgainstTheReadingThatMadeThePlanMarksWhatASecondReadingWould) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  // Targets taken by another item, a sub-folder, a dangling link, a name in "temp"; items already
+  // lower-case; two items to one new name; a hidden file that is no item but no target either.
+  for (const char* name :
+       {"A.TXT", "a.txt", "NOTES", "DOT.X", ".dot.x", "LINK", "b1.txt", "Ab", "aB", "C2.txt"}) {
+    dir.MakeFile(name, name);
+  }
+  dir.MakeFolder("notes");
+  dir.MakeFile("temp/C3.txt");
+  Link("nowhere", dir / "link");
+  for (const BatchOperation operation : {BatchOperation::Renumber, BatchOperation::Lower}) {
+    UniqueFd folder = OpenBatchFolder(dir.Path());
+    BatchRequest request = Renumber(dir.Path(), {});
+    request.operation = operation;
+    std::vector<std::string> others;
+    ASSERT_TRUE(VisitDirectoryAt(
+        folder.Get(), "*.*", 0, [&](DirEntry& item) { request.names.push_back(item.name); },
+        [&](std::string_view name) { others.emplace_back(name); }));
+    const CheckedBatch reread = CheckBatch(PlanBatch(request));
+    CheckedBatch read = CheckReadBatch(PlanBatch(request), std::move(folder), others);
+    ASSERT_EQ(read.plan.steps.size(), reread.plan.steps.size());
+    std::size_t conflicts = 0;
+    for (std::size_t i = 0; i < read.plan.steps.size(); ++i) {
+      const BatchStep& step = read.plan.steps[i];
+      EXPECT_EQ(step.status, reread.plan.steps[i].status) << step.source;
+      EXPECT_EQ(step.reason, reread.plan.steps[i].reason) << step.source;
+      conflicts += step.status == StepStatus::Conflict ? 1 : 0;
+    }
+    EXPECT_EQ(conflicts, operation == BatchOperation::Lower ? 5u : 1u);
+    ExecuteBatch(read);
+    EXPECT_EQ(OutcomeMessage(read).text.substr(0, 1),
+              operation == BatchOperation::Lower ? "5" : "1");
+  }
+  EXPECT_EQ(ListFolder(dir.Path()),
+            ".dot.x A.TXT Ab LINK NOTES a.txt aB b1.txt c2.txt dot.x link notes temp");
+  EXPECT_EQ(ListFolder(dir / "temp"), "C3.txt b2.txt");
 }
 
 TEST(BatchEngine, ProgressCountsEveryStepAndACancelStopsBetweenThem) {

@@ -94,6 +94,33 @@ TEST(Cli, CaseCommandsFoldersAndTheWholeList) {
   EXPECT_EQ(ListFolder(dir / "temp"), "");  // HOLIDAY has no number: temp made, nothing in it
 }
 
+// The batch runs in the folder's own order; what it reports comes in list order all the same.
+TEST(Cli, AWholeFolderIsReportedInListOrder) {
+  TempDir dir;
+  for (int i = 0; i < 300; ++i) dir.MakeFile((i % 2 ? "Img" : "IMG") + std::to_string(i) + ".JPG");
+  const auto list = Cli({"list", dir.Path()});
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::vector<std::string> expected;
+  for (const auto& name : Lines(list.out)) expected.push_back(name + " -> temp/" + name);
+  for (auto& line : expected) {
+    // Each name's one number goes up by 1000: "IMG7.JPG" becomes "IMG1007.JPG".
+    const auto digits = line.find_first_of("0123456789", line.find("temp/"));
+    const auto end = line.find('.', digits);
+    line.replace(digits, end - digits, std::to_string(std::stoi(line.substr(digits)) + 1000));
+  }
+  const auto run = Cli({"renumber", "-p", "1", "-a", "1000", dir.Path()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), expected);
+  const auto upper = Cli({"upper", "--dry-run", dir.Path()});
+  std::vector<std::string> shown;
+  for (const auto& line : Lines(upper.out)) shown.push_back(line.substr(0, line.find(' ')));
+  std::vector<std::string> renamed;
+  for (const auto& name : Lines(list.out)) {
+    if (name.rfind("Img", 0) == 0) renamed.push_back(name);
+  }
+  EXPECT_EQ(shown, renamed);
+}
+
 TEST(Cli, ExitCodesAndMessages) {
   struct Row {
     const char* what;

@@ -1,7 +1,11 @@
 #include "listing/file_entries.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,40 @@ TEST(ListItems, WhatTheItemListShowsAndInWhichOrder) {
   for (const auto& c : cases) {
     EXPECT_EQ(ListItems(dir.Path(), c.folders, c.mask), c.items) << c.folders << " " << c.mask;
   }
+}
+
+// One reading through an open folder gives the same items as ListItems, in the folder's order,
+// and every other name; ListOrder puts the items in ListItems' order.
+TEST(ListItems, OneReadingThroughAHandleGivesTheSameItemsAndEverythingElse) {
+  TempDir dir;
+  for (const char* name : {"img10.jpg", "IMG2.jpg", "img1.jpg", "README", ".hidden.jpg"}) {
+    dir.MakeFile(name);
+  }
+  for (const char* name : {"Photos", ".cache"}) dir.MakeFolder(name);
+  ASSERT_EQ(::symlink("img1.jpg", (dir / "link.jpg").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (dir / "dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const NameCollator& collator = UserCollator(NameCollator::Case::Ignore);
+  for (const bool folders : {false, true}) {
+    const FolderReading reading = ReadItemsAt(folder, folders);
+    ASSERT_TRUE(reading.ok);
+    Names inOrder;
+    for (const std::uint32_t i : ListOrder(
+             reading.items.size(),
+             [&](std::size_t k) -> const std::string& { return reading.items[k]; }, collator)) {
+      inOrder.push_back(reading.items[i]);
+    }
+    EXPECT_EQ(inOrder, ListItems(dir.Path(), folders)) << folders;
+    Names all = reading.items;
+    all.insert(all.end(), reading.others.begin(), reading.others.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Names{".cache", ".hidden.jpg", "IMG2.jpg", "Photos", "README", "dangling",
+                          "img1.jpg", "img10.jpg", "link.jpg", "pipe"}))
+        << folders;
+  }
+  ::close(folder);
 }
 
 TEST(SortFileEntries, OrdersByKeyAndKeepsEachEntryWhole) {
