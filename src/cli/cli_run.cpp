@@ -161,10 +161,15 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }
-  // The batch changes only its steps' outcomes, never their names, while the order is found.
-  std::future<std::vector<std::uint32_t>> order =
-      std::async(std::launch::async, listOrder, std::cref(batch.plan));
-  if (!options.dryRun) {
+  // The batch changes only its steps' outcomes, never their names, while the order is found;
+  // it is looked for once the journal, which takes every core, is written.
+  std::future<std::vector<std::uint32_t>> order;
+  const auto findOrder = [&] {
+    order = std::async(std::launch::async, listOrder, std::cref(batch.plan));
+  };
+  if (options.dryRun) {
+    findOrder();
+  } else {
     ExecuteOptions execute;
     execute.cancel = cancel;
     JournalStore store;
@@ -176,6 +181,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       // Without a record the batch only cannot be undone; it is still what was asked for.
       err << "ostrel-cli: " << error.Message() << "\n";
     }
+    findOrder();
     ExecuteBatch(batch, execute);
     if (journal) journal->Finish();
   }
