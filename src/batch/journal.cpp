@@ -301,14 +301,14 @@ JournalWriter::~JournalWriter() {
   if (file_.IsOpen() && !pending_.empty()) Append({}, true);
 }
 
-void JournalWriter::Append(const std::string& line, bool flush) {
+void JournalWriter::Append(const std::string& line, bool now) {
   // Marks are written in groups and left to the system to put on disk: the plan itself was
   // flushed before anything was done, and a mark lost (not written when the program died, or
   // lost with the power) only costs its undo the certainty the mark gives: the undo then
   // recognises the step's effect on disk, as after a crash. Flushing them, even once at the end,
   // would commit every rename of the batch to disk before the program may end.
   pending_ += line;
-  if (flush || ++unflushed_ >= kFlushEvery) {
+  if (now || ++unflushed_ >= kFlushEvery) {
     (void)WriteAll(file_.Get(), pending_);
     pending_.clear();
     unflushed_ = 0;

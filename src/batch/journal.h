@@ -96,7 +96,8 @@ public:
   void Attach(ExecuteOptions& options);
 
 private:
-  void Append(const std::string& line, bool flush);
+  // Adds line to the marks waiting; writes them all when now, or when enough are waiting.
+  void Append(const std::string& line, bool now);
 
   UniqueFd file_;
   std::string path_;

@@ -115,9 +115,9 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     if (everyItem) {
       folder = OpenBatchFolder(request.folder);
       FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
-      if (!reading.ok) {
-        throw EInOutError(0, "フォルダ " + request.folder + " を読めません: " +
-                                 PlatformResult::FromErrno(reading.error).Text());
+      if (!reading.result) {
+        throw EInOutError(reading.result.code,
+                          "フォルダ " + request.folder + " を読めません: " + reading.result.Text());
       }
       request.names = std::move(reading.items);
       otherNames = std::move(reading.others);
@@ -165,7 +165,9 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   // it is looked for once the journal, which takes every core, is written.
   std::future<std::vector<std::uint32_t>> order;
   const auto findOrder = [&] {
-    order = std::async(std::launch::async, listOrder, std::cref(batch.plan));
+    // Named items keep the order given: nothing to find, no thread for it.
+    order = std::async(everyItem ? std::launch::async : std::launch::deferred, listOrder,
+                       std::cref(batch.plan));
   };
   if (options.dryRun) {
     findOrder();

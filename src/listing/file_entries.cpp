@@ -181,7 +181,7 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
 FolderReading ReadItemsAt(int dirFd, bool folders) {
   FolderReading reading;
   const auto other = [&reading](std::string_view name) { reading.others.emplace_back(name); };
-  const PlatformResult read = VisitDirectoryAt(
+  reading.result = VisitDirectoryAt(
       dirFd, folders ? "*" : "*.*", folders ? kAttrHidden | kAttrDirectory : 0,
       [&](DirEntry& item) {
         if (item.name == "." || item.name == "..") return;
@@ -192,8 +192,6 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
         }
       },
       other);
-  reading.ok = read.ok;
-  reading.error = read.errnoValue;
   return reading;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/collation.h"
+#include "platform/error_codes.h"
 
 namespace ostrel {
 
@@ -64,8 +65,7 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
 struct FolderReading {
   std::vector<std::string> items;
   std::vector<std::string> others;
-  bool ok = true;
-  int error = 0;  // errno, when the reading failed
+  PlatformResult result;
 };
 FolderReading ReadItemsAt(int dirFd, bool folders);
 

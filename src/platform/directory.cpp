@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/code_page.h"
+#include "platform/folder_handle.h"
 #include "platform/utf8_walk.h"
 
 namespace ostrel {
@@ -186,15 +187,8 @@ PlatformResult VisitDirectory(const std::string& folder, const std::string& patt
 PlatformResult VisitDirectoryAt(int dirFd, const std::string& pattern, unsigned wanted,
                                 const std::function<void(DirEntry& entry)>& visit,
                                 const std::function<void(std::string_view)>& passed) {
-  // fdopendir takes the descriptor over, and the caller keeps its own.
-  const int own = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return PlatformResult::FromErrno(errno);
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(own), &closedir);
-  if (!dir) {
-    const int error = errno;
-    close(own);
-    return PlatformResult::FromErrno(error);
-  }
+  FolderStream dir(nullptr, &closedir);
+  if (PlatformResult opened = OpenFolderStream(dirFd, dir); !opened) return opened;
   return VisitOpenDirectory(dir.get(), pattern, wanted, visit, passed);
 }
 

@@ -62,25 +62,31 @@ PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder
   return PlatformResult::Success();
 }
 
-PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
-  // fdopendir takes the descriptor over, and the caller keeps its own.
+PlatformResult OpenFolderStream(int dirFd, FolderStream& stream) {
+  // fdopendir takes the descriptor over.
   const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return PlatformResult::FromErrno(errno);
-  DIR* dir = ::fdopendir(own);
-  if (!dir) {
+  stream = FolderStream(::fdopendir(own), &::closedir);
+  if (!stream) {
     const int error = errno;
     ::close(own);
     return PlatformResult::FromErrno(error);
   }
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  return PlatformResult::Success();
+}
+
+PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
+  FolderStream dir(nullptr, &::closedir);
+  if (PlatformResult opened = OpenFolderStream(dirFd, dir); !opened) return opened;
+  for (;;) {
+    errno = 0;  // before each call: visit may leave errno set
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) break;
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
     visit(n);
   }
-  const int error = errno;
-  ::closedir(dir);
-  return error ? PlatformResult::FromErrno(error) : PlatformResult::Success();
+  return errno ? PlatformResult::FromErrno(errno) : PlatformResult::Success();
 }
 
 }  // namespace ostrel

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,10 @@ FileIdentity IdentityOf(int fd);
 // place is refused (ELOOP or ENOTDIR), so whatever is done through the handle stays inside the
 // folder that was asked for. dirFd may be AT_FDCWD, and name a path.
 PlatformResult OpenFolderAt(int dirFd, const std::string& name, UniqueFd& folder);
+
+// A reading of the folder open as dirFd, through a descriptor of its own: the caller keeps dirFd.
+using FolderStream = std::unique_ptr<DIR, int (*)(DIR*)>;
+PlatformResult OpenFolderStream(int dirFd, FolderStream& stream);
 
 // Every name of the folder (without "." and ".."), read once through its handle and handed to
 // visit as it comes (no copy is kept).

@@ -60,7 +60,7 @@ TEST(ListItems, OneReadingThroughAHandleGivesTheSameItemsAndEverythingElse) {
   const NameCollator& collator = UserCollator(NameCollator::Case::Ignore);
   for (const bool folders : {false, true}) {
     const FolderReading reading = ReadItemsAt(folder, folders);
-    ASSERT_TRUE(reading.ok);
+    ASSERT_TRUE(reading.result);
     Names inOrder;
     for (const std::uint32_t i : ListOrder(
              reading.items.size(),
