@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <random>
 #include <string_view>
 
 #include "base/errors.h"
 #include "base/name_index.h"
+#include "batch/journal_format.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
 
@@ -77,15 +79,29 @@ void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
   }
 }
 
-PlatformResult CarryOut(CheckedBatch& batch, const BatchStep& step, const CopyControl& control) {
+PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& control) {
   const BatchPlan& plan = batch.plan;
-  if (!plan.Renumbers()) return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target);
+  const BatchStep& step = plan.steps[index];
+  // Where an item waits between two renames, or a copy is written without unnamed files: a name
+  // the journal can tell, so that a crash in between leaves nothing undo cannot find.
+  std::string staging = StagingName(batch.token, index);
+  if (!plan.Renumbers()) {
+    return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
+  }
   if (plan.request.makeFolders) {
     PlatformResult made = MakeFolderAt(batch.temp.Get(), step.target);
     if (made) *control.made = StampAt(batch.temp.Get(), step.target);
     return made;
   }
+  control.staging = std::move(staging);
   return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
+}
+
+// An item an interrupted batch left under a staging name is told, not hidden: undo puts it back.
+void NoteStaging(CheckedBatch& batch, std::string_view name) {
+  if (!IsStagingName(name)) return;
+  batch.notes.push_back(std::string(name) +
+                        ": 中断された変換が残した項目です (ostrel-cli undo で元に戻ります)");
 }
 
 }  // namespace
@@ -117,6 +133,13 @@ void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
 
 }  // namespace
 
+std::uint64_t NewBatchToken() {
+  std::random_device source;
+  std::uint64_t token = 0;
+  while (token == 0) token = (std::uint64_t{source()} << 32) ^ source();
+  return token;
+}
+
 UniqueFd OpenBatchFolder(const std::string& folder) {
   UniqueFd handle;
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
@@ -127,6 +150,7 @@ UniqueFd OpenBatchFolder(const std::string& folder) {
 CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
+  batch.token = NewBatchToken();
   const std::string& folder = batch.plan.request.folder;
   batch.folder = OpenBatchFolder(folder);
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
@@ -163,6 +187,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
         MarkConflict(steps[i], kExists);
       }
+      if (name[0] == '.') NoteStaging(batch, name);
       visitSource(name);
     });
     if (!read) RaiseFolderError(folder, read);
@@ -178,6 +203,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
                             const std::vector<std::string>& otherNames) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
+  batch.token = NewBatchToken();
   batch.folder = std::move(folder);
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
@@ -190,7 +216,10 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
       }
     };
     for (const BatchStep& step : steps) taken(step.source);
-    for (const std::string& name : otherNames) taken(name);
+    for (const std::string& name : otherNames) {
+      taken(name);
+      if (!name.empty() && name[0] == '.') NoteStaging(batch, name);
+    }
   }
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
     batch.order.push_back(static_cast<std::uint32_t>(i));
@@ -200,12 +229,11 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
 
 void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
   BatchPlan& plan = batch.plan;
-  if (plan.Renumbers()) PrepareTemp(batch, options);
-
   BatchProgress progress;
   for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
     if (plan.steps[i].status == StepStatus::ToDo) ++progress.total;
   }
+  if (plan.Renumbers()) PrepareTemp(batch, options);
   const auto report = [&options, &progress] {
     if (options.onProgress) options.onProgress(progress);
   };
@@ -244,6 +272,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     if (Stopped(options)) {
       step.status = StepStatus::NotRun;
       step.reason = "中止しました";
+      batch.stopped = true;
       continue;
     }
     progress.current = step.source;
@@ -253,13 +282,14 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     if (plan.Renumbers() && !batch.tempProblem.empty()) {
       result = PlatformResult::Refused(ENOENT, kTempUnusable);
     } else {
-      result = CarryOut(batch, step, control);
+      result = CarryOut(batch, i, control);
     }
     if (result) {
       step.status = StepStatus::Done;
     } else if (result.errnoValue == ECANCELED) {
       step.status = StepStatus::NotRun;
       step.reason = "中止しました";
+      batch.stopped = true;
     } else {
       step.status = StepStatus::Failed;
       step.reason = result.Text();

@@ -21,9 +21,16 @@ struct CheckedBatch {
   bool tempMissing = false;  // renumbering: "temp" is to be made
   std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
   bool createdTemp = false;  // set by the execution when it made "temp"
+  bool stopped = false;      // set by the execution when it was cancelled
+  // Names the hidden staging names of this batch's steps (StagingName): random, and recorded in
+  // the journal, so that an item a crash leaves under one is found again, and by nobody else.
+  std::uint64_t token = 0;
   std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
   std::vector<std::uint32_t> order;  // the steps to do, in the order they are carried out
 };
+
+// A new batch's token: random, never 0.
+std::uint64_t NewBatchToken();
 
 // Opens the folder (never through a link in its place) and marks every step that would collide
 // with what is on disk: an existing target, a "temp" that is a link or a file. The folder is read

@@ -2,232 +2,283 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <thread>
 
-#include "base/errors.h"
 #include "base/parallel.h"
 #include "platform/file_ops.h"
+#include "platform/name_text.h"
 #include "platform/path_text.h"
 
 namespace ostrel {
 
 namespace {
 
-constexpr char kMagic[] = "ostrel-journal 1";
 constexpr char kSuffix[] = ".journal";
+constexpr char kPartSuffix[] = ".journal.part";
+constexpr char kLockName[] = "lock";
 // Marks are written every this many steps, and the last ones at the end.
 constexpr std::size_t kFlushEvery = 256;
 
-}  // namespace
+std::string Why(int error) { return PlatformResult::FromErrno(error).Text(); }
 
-const char* OperationWord(BatchOperation operation) {
-  switch (operation) {
-    case BatchOperation::Renumber: return "renumber";
-    case BatchOperation::Lower: return "lower";
-    case BatchOperation::Upper: return "upper";
-  }
-  return "";
-}
-
-namespace {
-
-std::optional<BatchOperation> OperationFromWord(const std::string& word) {
-  if (word == "renumber") return BatchOperation::Renumber;
-  if (word == "lower") return BatchOperation::Lower;
-  if (word == "upper") return BatchOperation::Upper;
-  return std::nullopt;
-}
-
-template <class Number>
-void AppendNumber(std::string& out, Number value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
-// The lines are made by appending to one text: a journal of a million steps is written in the
-// time its items take to stat.
-void AppendStamp(std::string& out, const ItemStamp& stamp) {
-  if (!stamp.known) {
-    out += '-';  // a step whose kind needs none: one byte, not six numbers
-    return;
-  }
-  for (const std::int64_t field :
-       {static_cast<std::int64_t>(stamp.inode), stamp.size, stamp.mtimeSec, stamp.mtimeNsec,
-        stamp.ctimeSec, stamp.ctimeNsec}) {
-    AppendNumber(out, field);
-    out += ' ';
-  }
-  out.pop_back();
-}
-
-void AppendMark(std::string& out, std::size_t index, const ItemStamp& stamp) {
-  out += "done ";
-  AppendNumber(out, index);
-  out += ' ';
-  AppendStamp(out, stamp);
-  out += '\n';
-}
-
-bool ReadStamp(std::istringstream& in, ItemStamp& stamp) {
-  std::string first;
-  if (!(in >> first)) return false;
-  stamp = {};
-  if (first == "-") return true;
-  stamp.inode = std::strtoull(first.c_str(), nullptr, 10);
-  stamp.known = static_cast<bool>(in >> stamp.size >> stamp.mtimeSec >> stamp.mtimeNsec >>
-                                  stamp.ctimeSec >> stamp.ctimeNsec);
-  return stamp.known;
-}
-
-void MakeFolders(const std::string& folder) {
-  for (std::size_t p = 1; p <= folder.size(); ++p) {
-    if (p == folder.size() || folder[p] == '/') ::mkdir(folder.substr(0, p).c_str(), 0700);
-  }
+[[noreturn]] void Unavailable(const std::string& why) {
+  throw JournalUnavailable("元に戻すための記録を書けません: " + why);
 }
 
 struct JournalFile {
   std::uint64_t number;
-  std::string path;
+  std::string name;
   std::int64_t size;
 };
 
-std::vector<JournalFile> ListJournalFiles(const std::string& folder) {
-  std::vector<JournalFile> files;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return files;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() <= sizeof kSuffix - 1 ||
-        name.compare(name.size() - (sizeof kSuffix - 1), std::string::npos, kSuffix) != 0 ||
-        name.find_first_not_of("0123456789") != name.size() - (sizeof kSuffix - 1)) {
-      continue;
-    }
-    struct stat st {};
-    const std::string path = folder + "/" + name;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back({std::strtoull(name.c_str(), nullptr, 10), path, st.st_size});
+// "NNNNNN.journal" (or the part file of one being written): its number.
+bool NumberOf(const std::string& name, const char* suffix, std::uint64_t& number) {
+  const std::size_t suffixLength = std::char_traits<char>::length(suffix);
+  if (name.size() <= suffixLength ||
+      name.compare(name.size() - suffixLength, std::string::npos, suffix) != 0) {
+    return false;
   }
-  ::closedir(dir);
+  const std::size_t digits = name.size() - suffixLength;
+  if (digits > 18 || name.find_first_not_of("0123456789") != digits) return false;
+  number = std::strtoull(name.c_str(), nullptr, 10);
+  return true;
+}
+
+std::vector<JournalFile> ListJournalFiles(int folderFd, std::vector<std::string>* parts = nullptr) {
+  std::vector<JournalFile> files;
+  (void)VisitFolderNames(folderFd, [&](std::string_view entry) {
+    const std::string name(entry);
+    std::uint64_t number = 0;
+    if (parts && name.size() > 1 && name[0] == '.' &&
+        NumberOf(name.substr(1), kPartSuffix, number)) {
+      parts->push_back(name);
+      return;
+    }
+    if (!NumberOf(name, kSuffix, number)) return;
+    struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      return;
+    }
+    files.push_back({number, name, st.st_size});
+  });
   std::sort(files.begin(), files.end(),
             [](const JournalFile& a, const JournalFile& b) { return a.number < b.number; });
   return files;
 }
 
-}  // namespace
+// Makes every missing folder of path, the last ones private.
+int MakeFolders(const std::string& path) {
+  for (std::size_t p = 1; p <= path.size(); ++p) {
+    if (p != path.size() && path[p] != '/') continue;
+    if (::mkdir(path.substr(0, p).c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  return 0;
+}
 
-JournalLock::JournalLock(const std::string& folder) {
-  MakeFolders(folder);
-  fd_ = UniqueFd(::open((folder + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (fd_.IsOpen()) {
-    while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+// Reads the file open as fd to its end, a piece at a time, handing each complete line to line;
+// false when a line is longer than a journal's may be or line says to stop.
+template <class Line>
+bool ReadLines(int fd, std::uint64_t limit, Line line, int& error) {
+  std::string buffer;
+  std::vector<char> piece(1 << 16);
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
     }
+    if (n == 0) return true;
+    total += static_cast<std::uint64_t>(n);
+    if (total > limit) return false;
+    buffer.append(piece.data(), static_cast<std::size_t>(n));
+    std::size_t start = 0;
+    for (std::size_t end; (end = buffer.find('\n', start)) != std::string::npos; start = end + 1) {
+      if (!line(std::string_view(buffer).substr(start, end - start))) return false;
+    }
+    buffer.erase(0, start);
+    if (buffer.size() > kMaxJournalLine) return false;
   }
 }
+
+struct OpenedJournal {
+  UniqueFd fd;
+  std::int64_t size = 0;
+};
+
+bool OpenJournalFile(const std::string& path, OpenedJournal& opened, std::string* problem) {
+  opened.fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!opened.fd.IsOpen() || ::fstat(opened.fd.Get(), &st) != 0) {
+    if (problem) *problem = Why(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (problem) *problem = "通常のファイルではありません";
+    return false;
+  }
+  opened.size = st.st_size;
+  return true;
+}
+
+// The head lines, read with a bound: nothing of a file is read before they say how big it may be.
+bool ReadHead(OpenedJournal& opened, JournalParser& parser, std::string* problem) {
+  std::string head(2 * kMaxJournalLine + 64, '\0');
+  const ssize_t n = ::pread(opened.fd.Get(), head.data(), head.size(), 0);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::string_view text = head;
+  for (int lines = 0; lines < 3; ++lines) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos || !parser.Line(text.substr(0, end))) {
+      if (problem) {
+        *problem = parser.Problem().empty() ? "記録が途中で切れています" : parser.Problem();
+      }
+      return false;
+    }
+    text.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+bool WithinBound(const OpenedJournal& opened, std::size_t count, std::string* problem) {
+  if (static_cast<std::uint64_t>(opened.size) > MaxJournalBytes(count)) {
+    if (problem) *problem = "記録がその計画より大きすぎます";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string DefaultJournalFolder() {
-  const std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
-  if (state.empty()) return "/tmp/ostrel-state-" + std::to_string(::getuid());
-  return state + "/ostrel";
-}
-
-namespace {
-
-void AppendEscaped(std::string& out, std::string_view raw) {
-  if (raw.empty()) {
-    out += "\\0";
-    return;
-  }
-  constexpr char kHex[] = "0123456789abcdef";
-  for (const char ch : raw) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c <= ' ' || c == 0x7f) {
-      const char hex[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
-      out.append(hex, sizeof hex);
-    } else {
-      out += static_cast<char>(c);
+  std::string state = XdgFolder("XDG_STATE_HOME", ".local/state");
+  if (state.empty()) {
+    // No $HOME: the account's own home folder. Never a folder others could make first.
+    if (const passwd* user = ::getpwuid(::getuid());
+        user && user->pw_dir && user->pw_dir[0] == '/') {
+      state = std::string(user->pw_dir) + "/.local/state";
     }
   }
-}
-
-}  // namespace
-
-std::string EscapeField(const std::string& raw) {
-  std::string out;
-  AppendEscaped(out, raw);
-  return out;
-}
-
-std::string UnescapeField(const std::string& field) {
-  if (field == "\\0") return {};
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\' || i + 1 >= field.size()) {
-      out += field[i];
-    } else if (field[i + 1] == 'x' && i + 3 < field.size()) {
-      out += static_cast<char>(std::strtol(field.substr(i + 2, 2).c_str(), nullptr, 16));
-      i += 3;
-    } else {
-      out += field[++i];
-    }
-  }
-  return out;
+  return state.empty() ? state : state + "/ostrel";
 }
 
 JournalStore::JournalStore(std::string folder) : folder_(std::move(folder)) {}
 
-std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
-  const JournalLock lock(folder_);
-  if (!lock.Held()) {
-    throw EInOutError(0, "元に戻すための記録を " + folder_ + " に書けません");
+UniqueFd JournalStore::OpenFolder(bool create) const {
+  if (folder_.empty() || folder_[0] != '/') {
+    Unavailable("記録を置くフォルダがありません (ホームフォルダがありません)");
   }
-  auto files = ListJournalFiles(folder_);
+  if (create) {
+    if (const int error = MakeFolders(folder_)) Unavailable(folder_ + ": " + Why(error));
+  }
+  UniqueFd folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.IsOpen()) {
+    if (errno == ENOENT && !create) return folder;
+    if (errno == ELOOP || errno == ENOTDIR) {
+      Unavailable(DisplayName(folder_) + " はフォルダではありません (リンクはたどりません)");
+    }
+    Unavailable(DisplayName(folder_) + ": " + Why(errno));
+  }
+  struct stat st {};
+  if (::fstat(folder.Get(), &st) != 0) Unavailable(DisplayName(folder_) + ": " + Why(errno));
+  // Another user's folder, or one others may write in, could hold journals planted to make an
+  // undo act on the user's files.
+  if (st.st_uid != ::geteuid()) {
+    Unavailable(DisplayName(folder_) + " は別のユーザーのフォルダです");
+  }
+  if ((st.st_mode & 022) != 0) {
+    Unavailable(DisplayName(folder_) + " はほかのユーザーも書き込めるフォルダです");
+  }
+  return folder;
+}
+
+UniqueFd JournalStore::Lock(int folderFd) const {
+  UniqueFd lock(
+      ::openat(folderFd, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+  if (!lock.IsOpen()) Unavailable(DisplayName(folder_ + "/" + kLockName) + ": " + Why(errno));
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  bool announced = false;
+  for (;;) {
+    if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) return lock;
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      Unavailable(DisplayName(folder_ + "/" + kLockName) + ": " + Why(errno));
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    // Held for a moment by a program that numbers or chooses a batch; a longer wait is told.
+    if (!announced && waited >= 200) {
+      announced = true;
+      if (wait_.announce) wait_.announce(folder_);
+    }
+    if ((wait_.cancel && wait_.cancel->load()) ||
+        (wait_.timeoutMs >= 0 && waited >= wait_.timeoutMs)) {
+      throw JournalUnavailable("別の Ostrel の変換が " + DisplayName(folder_) +
+                               " の記録を使っています。待つのをやめました");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
+  const BatchPlan& plan = batch.plan;
+  std::size_t reach = 0;
+  std::size_t toDo = 0;
+  for (; reach < plan.steps.size() && plan.Reaches(reach); ++reach) {
+    toDo += plan.steps[reach].status == StepStatus::ToDo ? 1 : 0;
+  }
+  // A batch that changes nothing leaves nothing to undo; making "temp" is a change.
+  const bool makesTemp = plan.Renumbers() && batch.tempMissing && batch.tempProblem.empty();
+  if (toDo == 0 && !makesTemp) return nullptr;
+
+  const UniqueFd folder = OpenFolder(true);
+  const UniqueFd lock = Lock(folder.Get());
+  std::vector<std::string> parts;
+  auto files = ListJournalFiles(folder.Get(), &parts);
+  // A part file is a plan a crash cut while it was written: it never became a journal.
+  for (const std::string& part : parts) ::unlinkat(folder.Get(), part.c_str(), 0);
   const std::uint64_t number = files.empty() ? 1 : files.back().number + 1;
   char name[32];
   std::snprintf(name, sizeof name, "%06llu%s", static_cast<unsigned long long>(number), kSuffix);
-  const std::string path = folder_ + "/" + name;
+  const std::string part = std::string(".") + name + ".part";
 
-  const BatchPlan& plan = batch.plan;
-  const FileIdentity folderIdentity = IdentityOf(batch.folder.Get());
-  std::string text = std::string(kMagic) + "\n";
-  {
-    std::ostringstream header;
-    header << "batch " << number << ' ' << std::time(nullptr) << ' '
-           << OperationWord(plan.request.operation) << ' ' << (plan.request.makeFolders ? 1 : 0)
-           << ' ' << (batch.tempMissing ? 1 : 0) << ' ' << folderIdentity.device << ' '
-           << folderIdentity.inode << ' ' << EscapeField(plan.request.folder) << '\n';
-    text += header.str();
-  }
-  std::size_t toDo = 0;
-  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
-    toDo += plan.steps[i].status == StepStatus::ToDo ? 1 : 0;
-  }
-  // Up front, so that a listing of the journal reads a batch's first lines and last ones only.
-  text += "count " + std::to_string(toDo) + "\n";
-  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
-  bool written = file.IsOpen();
+  JournalEntry head;
+  head.number = number;
+  head.time = std::time(nullptr);
+  head.operation = plan.request.operation;
+  head.makeFolders = plan.request.makeFolders;
+  head.tempMissing = batch.tempMissing;
+  head.token = batch.token;
+  head.folder = plan.request.folder;
+  head.folderIdentity = IdentityOf(batch.folder.Get());
+  head.stepCount = toDo;
+  std::string text = FormatJournalHead(head);
+
+  UniqueFd file(::openat(folder.Get(), part.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.IsOpen()) Unavailable(DisplayName(folder_) + ": " + Why(errno));
+  int error = 0;
   // Written in pieces: the plan of a million steps need not be held twice.
   const auto flush = [&](bool always) {
-    if (written && (always || text.size() >= (1u << 20))) written = WriteAll(file.Get(), text);
+    if (error == 0 && (always || text.size() >= (1u << 20)) && !WriteAll(file.Get(), text)) {
+      error = errno;
+    }
     if (always || text.size() >= (1u << 20)) text.clear();
   };
   // A rename is undone by the identity of the item it renamed, one stat per item: they are
   // taken on every core, a block of steps at a time, each slice writing its own lines. A copy is
   // undone by what it made (its mark), or after a crash by its contents: its source needs none.
-  std::size_t reach = 0;
-  while (reach < plan.steps.size() && plan.Reaches(reach)) ++reach;
   constexpr std::size_t kBlock = std::size_t{1} << 15;
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < reach; from += kBlock) {
@@ -238,58 +289,57 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
       for (std::size_t i = from + begin; i < from + end; ++i) {
         const BatchStep& step = plan.steps[i];
         if (step.status != StepStatus::ToDo) continue;
-        out += "step ";
-        AppendNumber(out, i);
-        out += ' ';
-        AppendEscaped(out, step.source);
-        out += ' ';
-        AppendEscaped(out, step.target);
-        out += ' ';
-        AppendStamp(out, plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source));
-        out += '\n';
+        AppendStepLine(out, i, step.source, step.target,
+                       plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source));
       }
     });
     for (const std::string& piece : lines) text += piece;
     flush(false);
   }
-  const std::size_t planned = toDo;
-  text += "planned " + std::to_string(planned) + "\n";
-  const std::size_t lastPiece = text.size();
+  text += FormatPlannedLine(toDo);
   flush(true);
-  if (!written || ::fsync(file.Get()) != 0) {
-    const int error = errno;
-    ::unlink(path.c_str());
-    throw EInOutError(0,
-                      "元に戻すための記録を書けません: " + PlatformResult::FromErrno(error).Text());
-  }
-  if (UniqueFd dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.IsOpen()) {
-    ::fsync(dir.Get());  // the new file's name is on disk too
+  // The plan takes its name only once it is on disk whole: a journal is never seen cut.
+  if (error == 0 && ::fsync(file.Get()) != 0) error = errno;
+  if (error == 0 && !RenameNoReplaceAt(folder.Get(), part, folder.Get(), name)) error = errno;
+  if (error == 0 && ::fsync(folder.Get()) != 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(folder.Get(), part.c_str(), 0);
+    Unavailable(Why(error));
   }
   (void)::flock(file.Get(), LOCK_SH);
 
-  // Bounded: the oldest go first, the new one always stays.
-  struct stat written_size {};
-  const std::int64_t size = ::fstat(file.Get(), &written_size) == 0
-                                ? written_size.st_size
-                                : static_cast<std::int64_t>(lastPiece);
-  files.push_back({number, path, size});
+  // Bounded: the oldest go first, the new one always stays; a batch still running or being
+  // undone in another program holds its file's lock and is kept.
+  struct stat written {};
+  files.push_back({number, name, ::fstat(file.Get(), &written) == 0 ? written.st_size : 0});
   std::int64_t total = 0;
   for (const auto& f : files) total += f.size;
   std::size_t count = files.size();
   for (std::size_t i = 0; i + 1 < files.size(); ++i) {
     if (count <= kMaxBatches && total <= kMaxBytes) break;
-    ::unlink(files[i].path.c_str());
+    const UniqueFd old(
+        ::openat(folder.Get(), files[i].name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!old.IsOpen() || ::flock(old.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(folder.Get(), files[i].name.c_str(), 0);
     total -= files[i].size;
     --count;
   }
-  return std::make_unique<JournalWriter>(std::move(file), path);
+  return std::make_unique<JournalWriter>(std::move(file), folder_ + "/" + name);
 }
 
-std::vector<JournalEntry> JournalStore::History() const {
+std::vector<JournalEntry> JournalStore::History(std::vector<std::string>* warnings) const {
   std::vector<JournalEntry> entries;
-  auto files = ListJournalFiles(folder_);
+  const UniqueFd folder = OpenFolder(false);
+  if (!folder.IsOpen()) return entries;
+  auto files = ListJournalFiles(folder.Get());
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (auto entry = ReadJournalSummary(it->path)) entries.push_back(std::move(*entry));
+    std::string problem;
+    if (auto entry = ReadJournalSummary(folder_ + "/" + it->name, &problem)) {
+      entries.push_back(std::move(*entry));
+    } else if (warnings) {
+      warnings->push_back("記録 " + DisplayName(folder_ + "/" + it->name) +
+                          " を読めないので飛ばしました: " + problem);
+    }
   }
   return entries;
 }
@@ -315,18 +365,35 @@ void JournalWriter::Append(const std::string& line, bool now) {
   }
 }
 
-void JournalWriter::TempCreated() { Append("temp-created\n", false); }
+void JournalWriter::TempCreated() { Append(FormatTempCreatedMark(), false); }
 
 void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, const ItemStamp& made) {
   if (step.status != StepStatus::Done) return;
   // What a copy or folder made is recorded, to tell later whether it is still untouched; a renamed
   // item is told by the identity recorded before the batch.
   std::string line;
-  AppendMark(line, index, made);
+  AppendDoneMark(line, index, made);
   Append(line, false);
 }
 
-void JournalWriter::Finish() { Append("finished\n", true); }
+void JournalWriter::Finish(const CheckedBatch& batch) {
+  if (!batch.stopped) {
+    Append(FormatFinishedMark(), true);
+    return;
+  }
+  // How far it got: the steps carried out (done or failed) of those it was to carry out.
+  std::size_t done = 0, total = 0;
+  const BatchPlan& plan = batch.plan;
+  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+    const StepStatus status = plan.steps[i].status;
+    done += status == StepStatus::Done || status == StepStatus::Failed ? 1 : 0;
+    total +=
+        status == StepStatus::Done || status == StepStatus::Failed || status == StepStatus::NotRun
+            ? 1
+            : 0;
+  }
+  Append(FormatStoppedMark(done, total), true);
+}
 
 void JournalWriter::Attach(ExecuteOptions& options) {
   auto previous = options.onStepFinished;
@@ -342,126 +409,67 @@ void JournalWriter::Attach(ExecuteOptions& options) {
   };
 }
 
-namespace {
-
-// "batch NUMBER TIME KIND FOLDERS TEMPMISSING DEVICE INODE FOLDER" after its first word.
-bool ParseBatchLine(std::istringstream& in, JournalEntry& entry) {
-  std::string operation, folder;
-  int makeFolders = 0, tempMissing = 0;
-  std::time_t time = 0;
-  if (!(in >> entry.number >> time >> operation >> makeFolders >> tempMissing >>
-        entry.folderIdentity.device >> entry.folderIdentity.inode >> folder)) {
-    return false;
+std::optional<JournalEntry> ReadJournalSummary(const std::string& path, std::string* problem) {
+  OpenedJournal opened;
+  if (!OpenJournalFile(path, opened, problem)) return std::nullopt;
+  JournalParser parser(true);
+  if (!ReadHead(opened, parser, problem)) return std::nullopt;
+  parser.SkipSteps();
+  // Marks only ever come at the end: "finished", "stopped" and "undone" are in the last lines.
+  const std::int64_t tailStart = std::max<std::int64_t>(0, opened.size - 4096);
+  std::string tail(static_cast<std::size_t>(opened.size - tailStart), '\0');
+  const ssize_t n = ::pread(opened.fd.Get(), tail.data(), tail.size(), tailStart);
+  tail.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  std::string_view marks = tail;
+  if (tailStart > 0) {
+    const std::size_t first = marks.find('\n');  // the first line in the tail may be cut
+    marks.remove_prefix(first == std::string_view::npos ? marks.size() : first + 1);
   }
-  const auto parsed = OperationFromWord(operation);
-  if (!parsed) return false;
-  entry.time = time;
-  entry.operation = *parsed;
-  entry.makeFolders = makeFolders != 0;
-  entry.tempMissing = tempMissing != 0;
-  entry.folderIdentity.known = true;
-  entry.folder = UnescapeField(folder);
-  return true;
-}
-
-bool IsRegularFile(const std::string& path, std::int64_t& size) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  size = st.st_size;
-  return true;
-}
-
-}  // namespace
-
-std::optional<JournalEntry> ReadJournalSummary(const std::string& path) {
-  std::int64_t size = 0;
-  if (!IsRegularFile(path, size)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic, header, count;
-  if (!std::getline(in, magic) || magic != kMagic || !std::getline(in, header) ||
-      !std::getline(in, count) || in.eof()) {
+  for (std::size_t end; (end = marks.find('\n')) != std::string_view::npos;) {
+    const std::string_view line = marks.substr(0, end);
+    // Step lines fall in the tail of a short journal; only marks count here.
+    if (line.rfind("step ", 0) != 0 && line.rfind("planned ", 0) != 0 &&
+        line.rfind("count ", 0) != 0 && line.rfind("batch ", 0) != 0 &&
+        line.rfind("ostrel-journal", 0) != 0) {
+      parser.Line(line);
+    }
+    marks.remove_prefix(end + 1);
+  }
+  auto entry = parser.Entry();
+  if (!entry) {
+    if (problem) *problem = parser.Problem();
     return std::nullopt;
   }
-  JournalEntry entry;
-  entry.path = path;
-  std::istringstream headerLine(header), countLine(count);
-  std::string word, countWord;
-  if (!(headerLine >> word) || word != "batch" || !ParseBatchLine(headerLine, entry) ||
-      !(countLine >> countWord >> entry.stepCount) || countWord != "count") {
-    return std::nullopt;
-  }
-  // Marks only ever come at the end: "finished" and "undone" are in the last lines.
-  const std::int64_t tailStart = std::max<std::int64_t>(0, size - 4096);
-  in.seekg(tailStart);
-  std::string tail(static_cast<std::size_t>(size - tailStart), '\0');
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  tail.resize(static_cast<std::size_t>(in.gcount()));
-  std::istringstream marks(tail);
-  for (std::string line; std::getline(marks, line);) {
-    if (marks.eof()) break;  // a cut last line
-    entry.finished |= line == "finished";
-    entry.undone |= line.rfind("undone ", 0) == 0;
-  }
+  if (!WithinBound(opened, entry->stepCount, problem)) return std::nullopt;
+  entry->path = path;
   return entry;
 }
 
-std::optional<JournalEntry> ReadJournal(const std::string& path) {
-  std::int64_t size = 0;
-  if (!IsRegularFile(path, size)) return std::nullopt;
-  // Read line by line: a batch of a million steps is tens of MB.
-  std::ifstream lines(path, std::ios::binary);
-  std::string line;
-  if (!std::getline(lines, line) || line != kMagic) return std::nullopt;
-  JournalEntry entry;
-  entry.path = path;
-  bool header = false;
-  bool planned = false;
-  std::vector<std::size_t> byIndex;  // plan index -> position in entry.steps
-  while (std::getline(lines, line)) {
-    if (lines.eof()) break;  // a last line without its line break was cut
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "batch") {
-      if (!ParseBatchLine(in, entry)) return std::nullopt;
-      header = true;
-    } else if (word == "step" && header && !planned) {
-      JournalEntry::Step step;
-      std::string source, target;
-      if (!(in >> step.index >> source >> target) || !ReadStamp(in, step.before)) {
-        return std::nullopt;
-      }
-      step.source = UnescapeField(source);
-      step.target = UnescapeField(target);
-      if (byIndex.size() <= step.index) byIndex.resize(step.index + 1, SIZE_MAX);
-      byIndex[step.index] = entry.steps.size();
-      entry.steps.push_back(std::move(step));
-    } else if (word == "count" && header && !planned) {
-      continue;
-    } else if (word == "planned" && header) {
-      std::size_t count = 0;
-      if (!(in >> count) || count != entry.steps.size()) return std::nullopt;
-      entry.stepCount = count;
-      planned = true;
-    } else if (!planned) {
-      return std::nullopt;
-    } else if (word == "temp-created") {
-      entry.tempCreated = true;
-    } else if (word == "done") {
-      std::size_t index = 0;
-      ItemStamp after;
-      if (!(in >> index) || index >= byIndex.size() || byIndex[index] == SIZE_MAX) continue;
-      ReadStamp(in, after);
-      auto& step = entry.steps[byIndex[index]];
-      step.done = true;
-      step.after = after;
-    } else if (word == "finished") {
-      entry.finished = true;
-    } else if (word == "undone") {
-      entry.undone = true;
+std::optional<JournalEntry> ReadJournal(const std::string& path, std::string* problem) {
+  OpenedJournal opened;
+  if (!OpenJournalFile(path, opened, problem)) return std::nullopt;
+  JournalParser head(true);
+  if (!ReadHead(opened, head, problem)) return std::nullopt;
+  // The head says how many steps there are: nothing larger than such a plan is read.
+  head.SkipSteps();
+  const auto summary = head.Entry();
+  if (!summary || !WithinBound(opened, summary->stepCount, problem)) return std::nullopt;
+
+  JournalParser parser;
+  int error = 0;
+  const bool whole = ReadLines(
+      opened.fd.Get(), MaxJournalBytes(summary->stepCount),
+      [&](std::string_view line) { return parser.Line(line); }, error);
+  auto entry = parser.Entry();
+  if (!whole || !entry) {
+    if (problem) {
+      *problem = error                                ? Why(error)
+                 : !whole && parser.Problem().empty() ? "記録が壊れています"
+                                                      : parser.Problem();
     }
+    return std::nullopt;
   }
-  if (!planned) return std::nullopt;
+  entry->path = path;
   return entry;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "base/errors.h"
@@ -15,73 +16,111 @@
 
 namespace ostrel {
 
-// Runs one undo under the journal's lock.
-class UndoRun {
-public:
-  UndoRun(JournalStore& store, const Drives& drives, bool dryRun)
-      : store_(store), drives_(drives), dryRun_(dryRun) {}
-  UndoOutcome Run();
-
-private:
-  void UndoRenames();
-  void UndoCopies();
-  void Add(std::string now, std::string restored, const PlatformResult& result);
-  void Leave(std::string now, std::string restored, std::string reason);
-
-  JournalStore& store_;
-  const Drives& drives_;
-  bool dryRun_;
-  UndoOutcome outcome_;
-  UniqueFd folder_;
-};
-
 namespace {
+
+constexpr char kChangedSince[] = "変換の後に変更されています";
+constexpr char kGoneSince[] = "見つかりません (変換の後に名前が変わったか削除されました)";
+constexpr char kSourceGone[] =
+    "元のファイルがないか変更されているので、このコピーは残しました (唯一の写しかもしれません)";
 
 bool SameTimes(const ItemStamp& a, const ItemStamp& b) {
   return a.size == b.size && a.mtimeSec == b.mtimeSec && a.mtimeNsec == b.mtimeNsec;
 }
 
-// The file a copy step made, byte for byte the source's: how a copy whose mark a crash lost is
-// recognised.
-bool SameContents(int dirA, const std::string& a, int dirB, const std::string& b) {
-  UniqueFd fa(::openat(dirA, a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  UniqueFd fb(::openat(dirB, b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat sa {
-  }, sb{};
-  if (!fa.IsOpen() || !fb.IsOpen() || ::fstat(fa.Get(), &sa) != 0 || ::fstat(fb.Get(), &sb) != 0 ||
-      !S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) {
-    return false;
-  }
-  std::vector<char> x(1 << 16), y(1 << 16);
-  for (;;) {
-    const ssize_t n = ::read(fa.Get(), x.data(), x.size());
-    if (n < 0) return false;
-    if (n == 0) return true;
-    std::size_t got = 0;
-    while (got < static_cast<std::size_t>(n)) {
-      const ssize_t m = ::read(fb.Get(), y.data() + got, static_cast<std::size_t>(n) - got);
-      if (m <= 0) return false;
-      got += static_cast<std::size_t>(m);
-    }
-    if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) != 0) return false;
-  }
-}
-
 std::string ShownInTemp(const std::string& name) { return std::string(kTempFolder) + "/" + name; }
 
-constexpr char kChangedSince[] = "変換の後に変更されています";
-constexpr char kGoneSince[] = "見つかりません (変換の後に名前が変わったか削除されました)";
+// A regular file of the folder, opened for reading without ever opening anything else (a FIFO
+// swapped in is looked at through its path descriptor only).
+UniqueFd OpenRegular(int dirFd, const std::string& name, struct stat& st) {
+  const UniqueFd path(::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!path.IsOpen() || ::fstat(path.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
+  const std::string self = "/proc/self/fd/" + std::to_string(path.Get());
+  UniqueFd file(::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat now {};
+  if (!file.IsOpen() || ::fstat(file.Get(), &now) != 0 || now.st_ino != st.st_ino ||
+      now.st_dev != st.st_dev) {
+    return UniqueFd();
+  }
+  return file;
+}
+
+bool ReadFull(int fd, char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Whether copy is what a copy of source makes, whole or cut short by a crash: no longer than the
+// source, every byte the source's or still zero (blocks a power loss left unwritten).
+bool IsCopyOf(int copy, off_t copySize, int source) {
+  std::vector<char> x(1 << 16), y(1 << 16);
+  for (off_t done = 0; done < copySize;) {
+    const auto n = static_cast<std::size_t>(std::min<off_t>(copySize - done, 1 << 16));
+    if (!ReadFull(copy, x.data(), n) || !ReadFull(source, y.data(), n)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (x[i] != y[i] && x[i] != 0) return false;
+    }
+    done += static_cast<off_t>(n);
+  }
+  return true;
+}
+
+std::unordered_set<std::string> NamesOf(int dirFd) {
+  std::unordered_set<std::string> names;
+  (void)VisitFolderNames(dirFd, [&](std::string_view name) { names.emplace(name); });
+  return names;
+}
 
 }  // namespace
 
+// Runs one undo. The store's lock is held only while the batch is chosen; the batch's own journal
+// file is then held exclusively, so that other folders' batches go on meanwhile.
+class UndoRun {
+public:
+  UndoRun(JournalStore& store, const Drives& drives, const UndoOptions& options)
+      : store_(store), drives_(drives), options_(options) {}
+  UndoOutcome Run();
+
+private:
+  void Choose();
+  void UndoRenames();
+  void UndoCopies();
+  void UndoFolders(int temp, const std::unordered_set<std::string>& names);
+  bool Matches(const ItemStamp& now, const ItemStamp& before) const;
+  void Add(std::string now, std::string restored, const PlatformResult& result);
+  void Back(std::string now, std::string restored);
+  void Leave(std::string now, std::string restored, std::string reason);
+  void Mark(const std::string& line);
+
+  JournalStore& store_;
+  const Drives& drives_;
+  const UndoOptions& options_;
+  UndoOutcome outcome_;
+  UniqueFd journal_;
+  UniqueFd folder_;
+  bool inodesHold_ = true;
+};
+
 void UndoRun::Add(std::string now, std::string restored, const PlatformResult& result) {
   UndoItem item{std::move(now), std::move(restored), StepStatus::Done, {}};
-  if (dryRun_) item.status = StepStatus::ToDo;
+  if (options_.dryRun) item.status = StepStatus::ToDo;
   if (!result) {
     item.status = StepStatus::Failed;
     item.reason = result.errnoValue == EEXIST ? "元の名前の項目がすでにあります" : result.Text();
+    if (!result.note.empty()) item.reason += " (" + result.note + ")";
   }
   outcome_.items.push_back(std::move(item));
+}
+
+// An item that is already as it was before the batch (an undo cut short did it, or the batch's
+// step never reached the disk): nothing to do, and nothing failed.
+void UndoRun::Back(std::string now, std::string restored) {
+  outcome_.items.push_back({std::move(now), std::move(restored), StepStatus::Done, {}});
 }
 
 void UndoRun::Leave(std::string now, std::string restored, std::string reason) {
@@ -89,30 +128,89 @@ void UndoRun::Leave(std::string now, std::string restored, std::string reason) {
       {std::move(now), std::move(restored), StepStatus::Failed, std::move(reason)});
 }
 
+void UndoRun::Mark(const std::string& line) {
+  if (WriteAll(journal_.Get(), line)) (void)::fdatasync(journal_.Get());
+}
+
+// The item the batch renamed: same size and modification time, and the same inode where the
+// volume keeps inode numbers (not FAT-like volumes, whose numbers change with a remount).
+bool UndoRun::Matches(const ItemStamp& now, const ItemStamp& before) const {
+  return now.known && before.known && SameTimes(now, before) &&
+         (!inodesHold_ || now.inode == before.inode);
+}
+
 void UndoRun::UndoRenames() {
   const JournalEntry& batch = outcome_.batch;
-  // On a volume that keeps no letter case the two spellings of one file may not share an inode
-  // number; its size and times still tell it.
-  const bool inodesHold = (drives_.CaseFlagsOf(batch.folder) & kCaseSensitiveSearch) != 0;
+  const int folder = folder_.Get();
+  // One reading: on a volume that ignores letter case a lookup finds either spelling, only the
+  // listing tells which one is there.
+  const std::unordered_set<std::string> names = NamesOf(folder);
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
-    const ItemStamp now = StampAt(folder_.Get(), step.target);
-    const bool same =
-        now.known && SameTimes(now, step.before) && (now.inode == step.before.inode || !inodesHold);
-    if (!step.done) {
-      // No mark: not done, unless the batch was cut short after the rename and before its mark.
-      if (batch.finished || !same || now.inode != step.before.inode) continue;
+    const std::string staging = batch.token ? StagingName(batch.token, step.index) : std::string();
+    const bool atTarget = names.count(step.target) != 0;
+    const bool atSource = names.count(step.source) != 0;
+    const ItemStamp target = atTarget ? StampAt(folder, step.target) : ItemStamp{};
+    // Without a mark the rename is the batch's only if it was cut short and the item at the new
+    // name is the very one; where inode numbers do not last, also only if the old name is free.
+    const bool ours = Matches(target, step.before) &&
+                      (step.done || (!batch.finished && (inodesHold_ || !atSource)));
+    if (ours) {
+      if (options_.dryRun) {
+        Add(step.target, step.source,
+            atSource ? PlatformResult::FromErrno(EEXIST) : PlatformResult::Success());
+      } else {
+        Add(step.target, step.source, MoveNoReplaceAt(folder, step.target, step.source, staging));
+      }
+      continue;
     }
-    if (!now.known) {
-      Leave(step.target, step.source, kGoneSince);
-    } else if (!same) {
-      Leave(step.target, step.source, kChangedSince);
-    } else if (dryRun_) {
-      const bool taken = StampAt(folder_.Get(), step.source).known && step.source != step.target;
-      Add(step.target, step.source,
-          taken && inodesHold ? PlatformResult::FromErrno(EEXIST) : PlatformResult::Success());
+    if (!staging.empty() && names.count(staging)) {
+      // Cut between the two renames of a case change: the item waits under the staging name.
+      const ItemStamp hidden = StampAt(folder, staging);
+      if (!Matches(hidden, step.before)) {
+        Leave(staging, step.source, kChangedSince);
+      } else if (options_.dryRun) {
+        Add(staging, step.source, PlatformResult::Success());
+      } else {
+        Add(staging, step.source, MoveNoReplaceAt(folder, staging, step.source));
+      }
+      continue;
+    }
+    if (atSource && !atTarget && Matches(StampAt(folder, step.source), step.before)) {
+      if (step.done || batch.undoBegun) Back(step.source, step.source);
+      continue;
+    }
+    if (!step.done) continue;  // never carried out
+    Leave(step.target, step.source, atTarget ? kChangedSince : kGoneSince);
+  }
+}
+
+void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names) {
+  const JournalEntry& batch = outcome_.batch;
+  for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
+    const auto& step = *it;
+    const std::string shown = ShownInTemp(step.target);
+    if (!names.count(step.target)) {
+      if (step.done && batch.undoBegun) Back(shown, {});
+      if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince);
+      continue;
+    }
+    const ItemStamp now = StampAt(temp, step.target);
+    // Only an empty folder is ever removed, so one of an interrupted batch may be taken as ours.
+    const bool ours =
+        step.done ? now.known && (now.inode == step.after.inode || !inodesHold_) : !batch.finished;
+    if (!ours) {
+      if (step.done) Leave(shown, {}, kChangedSince);
+      continue;
+    }
+    if (options_.dryRun) {
+      Add(shown, {}, PlatformResult::Success());
+    } else if (::unlinkat(temp, step.target.c_str(), AT_REMOVEDIR) == 0) {
+      Add(shown, {}, PlatformResult::Success());
+    } else if (errno == ENOTEMPTY || errno == EEXIST) {
+      Leave(shown, {}, "フォルダが空ではないので残しました");
     } else {
-      Add(step.target, step.source, MoveNoReplaceAt(folder_.Get(), step.target, step.source));
+      Add(shown, {}, PlatformResult::FromErrno(errno));
     }
   }
 }
@@ -121,91 +219,147 @@ void UndoRun::UndoCopies() {
   const JournalEntry& batch = outcome_.batch;
   UniqueFd temp;
   const PlatformResult opened = OpenFolderAt(folder_.Get(), kTempFolder, temp);
-  for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
-    const auto& step = *it;
-    const std::string shown = ShownInTemp(step.target);
-    if (!opened) {
-      if (step.done) Leave(shown, {}, "temp を開けません: " + opened.Text());
-      continue;
+  if (!opened) {
+    for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
+      if (it->done && opened.errnoValue != ENOENT) {
+        Leave(ShownInTemp(it->target), {}, "temp を開けません: " + opened.Text());
+      }
     }
-    const ItemStamp now = StampAt(temp.Get(), step.target);
-    bool ours = step.done;
-    if (!step.done) {
-      // No mark: the copy or folder is ours only if the batch was cut short and it is exactly
-      // what the step makes.
-      if (batch.finished || !now.known) continue;
-      // A copy keeps its source's modification time and contents.
-      ours =
-          batch.makeFolders || (SameTimes(now, StampAt(folder_.Get(), step.source)) &&
-                                SameContents(folder_.Get(), step.source, temp.Get(), step.target));
-      if (!ours) continue;
-    } else if (!now.known) {
-      Leave(shown, {}, kGoneSince);
-      continue;
-    } else if (now.inode != step.after.inode ||
-               (!batch.makeFolders &&
-                (!SameTimes(now, step.after) || now.ctimeSec != step.after.ctimeSec ||
-                 now.ctimeNsec != step.after.ctimeNsec))) {
-      Leave(shown, {}, kChangedSince);
-      continue;
-    }
-    if (dryRun_) {
-      Add(shown, {}, PlatformResult::Success());
-      continue;
-    }
-    const int flags = batch.makeFolders ? AT_REMOVEDIR : 0;
-    if (::unlinkat(temp.Get(), step.target.c_str(), flags) == 0) {
-      Add(shown, {}, PlatformResult::Success());
-    } else if (errno == ENOTEMPTY || errno == EEXIST) {
-      Leave(shown, {}, "フォルダが空ではないので残しました");
-    } else {
-      Add(shown, {}, PlatformResult::FromErrno(errno));
+    return;
+  }
+  const std::unordered_set<std::string> names = NamesOf(temp.Get());
+  if (batch.makeFolders) {
+    UndoFolders(temp.Get(), names);
+  } else {
+    for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
+      const auto& step = *it;
+      const std::string shown = ShownInTemp(step.target);
+      // A copy a crash cut while it was written under its staging name is only a part: it goes.
+      if (const std::string staging = batch.token ? StagingName(batch.token, step.index) : "";
+          !staging.empty() && names.count(staging) && !options_.dryRun) {
+        struct stat st {};
+        if (::fstatat(temp.Get(), staging.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+          ::unlinkat(temp.Get(), staging.c_str(), 0);
+        }
+      }
+      if (!names.count(step.target)) {
+        if (step.done && batch.undoBegun) Back(shown, {});
+        if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince);
+        continue;
+      }
+      struct stat copyStat {};
+      const UniqueFd copy = OpenRegular(temp.Get(), step.target, copyStat);
+      if (!copy.IsOpen() || copyStat.st_nlink != 1) {
+        if (step.done) Leave(shown, {}, kChangedSince);
+        continue;
+      }
+      const ItemStamp now = StampOfFile(copy.Get());
+      // Exactly what the batch recorded it made (ctime cannot be set back by anyone).
+      const bool asMade = step.done && step.after.known && Matches(now, step.after) &&
+                          (!inodesHold_ || (now.ctimeSec == step.after.ctimeSec &&
+                                            now.ctimeNsec == step.after.ctimeNsec));
+      struct stat sourceStat {};
+      const UniqueFd source = OpenRegular(folder_.Get(), step.source, sourceStat);
+      const ItemStamp original = source.IsOpen() ? StampOfFile(source.Get()) : ItemStamp{};
+      bool remove = false;
+      if (asMade) {
+        // The copy may be the only one left: it goes only while its source is there unchanged.
+        remove = original.known && SameTimes(original, step.after);
+        if (!remove) {
+          Leave(shown, {}, kSourceGone);
+          continue;
+        }
+      } else if (step.done || !batch.finished) {
+        // No mark, or the disk lost part of what the mark saw: the batch's copy, whole or cut
+        // short, carries its source's modification time and nothing but its bytes.
+        remove = original.known && now.mtimeSec == original.mtimeSec &&
+                 now.mtimeNsec == original.mtimeNsec && now.size <= original.size &&
+                 IsCopyOf(copy.Get(), copyStat.st_size, source.Get());
+        if (!remove) {
+          if (step.done) Leave(shown, {}, original.known ? kChangedSince : kSourceGone);
+          continue;
+        }
+      } else {
+        continue;  // the batch ran to its end without making this: someone else's file
+      }
+      if (options_.dryRun) {
+        Add(shown, {}, PlatformResult::Success());
+      } else if (::unlinkat(temp.Get(), step.target.c_str(), 0) == 0) {
+        Add(shown, {}, PlatformResult::Success());
+      } else {
+        Add(shown, {}, PlatformResult::FromErrno(errno));
+      }
     }
   }
   // "temp" goes too when this batch made it and nothing else is in it now.
-  if (!dryRun_ && (batch.tempCreated || batch.tempMissing)) {
+  if (!options_.dryRun && (batch.tempCreated || batch.tempMissing)) {
     temp.Reset();
     (void)::unlinkat(folder_.Get(), kTempFolder, AT_REMOVEDIR);
   }
 }
 
-UndoOutcome UndoRun::Run() {
-  const JournalLock lock(store_.folder_);
-  const std::optional<JournalEntry> newest = NewestUndoable(store_);
-  std::optional<JournalEntry> full = newest ? ReadJournal(newest->path) : std::nullopt;
-  if (!full) throw EInOutError(0, "元に戻せる変換はありません");
-  outcome_.batch = std::move(*full);
-  const JournalEntry& batch = outcome_.batch;
-
-  // A batch still running in another program holds its file; it is not ours to take back yet.
-  UniqueFd journal(::open(batch.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
-  if (!journal.IsOpen() || ::flock(journal.Get(), LOCK_EX | LOCK_NB) != 0) {
-    throw EInOutError(0, "この変換はまだ別のプログラムで実行中です");
+void UndoRun::Choose() {
+  const UniqueFd state = store_.OpenFolder(false);
+  if (!state.IsOpen()) throw EInOutError(0, "元に戻せる変換はありません");
+  const UniqueFd lock = store_.Lock(state.Get());
+  for (const auto& entry : store_.History(&outcome_.warnings)) {
+    if (entry.undone) continue;
+    std::string problem;
+    std::optional<JournalEntry> full = ReadJournal(entry.path, &problem);
+    if (!full) {
+      outcome_.warnings.push_back("記録 " + DisplayName(entry.path) +
+                                  " を読めないので飛ばしました: " + problem);
+      continue;
+    }
+    // A batch still running holds its file shared, an undo in progress exclusively.
+    journal_ = UniqueFd(::open(entry.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
+    if (!journal_.IsOpen() || ::flock(journal_.Get(), LOCK_EX | LOCK_NB) != 0) {
+      throw EInOutError(0, "この変換 (" + DescribeBatch(*full) +
+                               ") はまだ別のプログラムで実行中か、元に戻している最中です");
+    }
+    outcome_.batch = std::move(*full);
+    break;
   }
+  if (!journal_.IsOpen()) throw EInOutError(0, "元に戻せる変換はありません");
+  if (options_.expected && *options_.expected != outcome_.batch.number) {
+    throw EInOutError(0, "いちばん新しい変換が変わりました (" + DescribeBatch(outcome_.batch) +
+                             ")。もう一度確かめてください");
+  }
+}
+
+UndoOutcome UndoRun::Run() {
+  Choose();
+  const JournalEntry& batch = outcome_.batch;
+  if (options_.onChosen) options_.onChosen(batch);
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, batch.folder, folder_);
   if (!opened) {
     throw EInOutError(
         0, "フォルダ " + DisplayName(batch.folder) + " が見つかりません。この変換は元に戻せません");
   }
-  if (!(IdentityOf(folder_.Get()) == batch.folderIdentity)) {
+  // On a volume that keeps no letter case (FAT, exFAT, NTFS) inode numbers do not last across a
+  // remount: the folder, and each item, are then known by name, size and time.
+  inodesHold_ = (drives_.CaseFlagsOf(batch.folder) & kCaseSensitiveSearch) != 0;
+  if (inodesHold_ && !(IdentityOf(folder_.Get()) == batch.folderIdentity)) {
     throw EInOutError(0, "フォルダ " + DisplayName(batch.folder) +
                              " は別のフォルダに置き換えられています。この変換は元に戻せません");
   }
   outcome_.interrupted = !batch.finished;
+  // Told before the first item moves: a second undo after this one is cut short counts what is
+  // already back as done.
+  if (!options_.dryRun) Mark(FormatUndoBegunMark(std::time(nullptr)));
   if (batch.operation == BatchOperation::Renumber) {
     UndoCopies();
   } else {
     UndoRenames();
   }
-  if (!dryRun_) {
-    const std::string mark = "undone " + std::to_string(std::time(nullptr)) + "\n";
-    if (WriteAll(journal.Get(), mark)) ::fdatasync(journal.Get());
-  }
+  if (!options_.dryRun) Mark(FormatUndoneMark(std::time(nullptr)));
   return std::move(outcome_);
 }
 
-std::optional<JournalEntry> NewestUndoable(const JournalStore& store) {
-  for (auto& entry : store.History()) {
+std::optional<JournalEntry> NewestUndoable(const JournalStore& store,
+                                           std::vector<std::string>* warnings) {
+  for (auto& entry : store.History(warnings)) {
     if (!entry.undone) return std::move(entry);
   }
   return std::nullopt;
@@ -231,12 +385,26 @@ std::string BatchTimeText(const JournalEntry& batch) {
 }
 
 std::string DescribeBatch(const JournalEntry& batch) {
-  return BatchKindWord(batch) + "、" + std::to_string(batch.stepCount) + " 個、" +
-         DisplayName(batch.folder) + "、" + BatchTimeText(batch);
+  std::string text = "#" + std::to_string(batch.number) + " " + BatchKindWord(batch) + "、" +
+                     std::to_string(batch.stepCount) + " 個、" + DisplayName(batch.folder) + "、" +
+                     BatchTimeText(batch);
+  if (batch.stopped) {
+    text += " (中止: " + std::to_string(batch.stoppedDone) + " / " +
+            std::to_string(batch.stoppedTotal) + " 個を処理)";
+  } else if (!batch.finished) {
+    text += " (中断)";
+  }
+  return text;
+}
+
+UndoOutcome UndoNewest(JournalStore& store, const Drives& drives, const UndoOptions& options) {
+  return UndoRun(store, drives, options).Run();
 }
 
 UndoOutcome UndoNewest(JournalStore& store, const Drives& drives, bool dryRun) {
-  return UndoRun(store, drives, dryRun).Run();
+  UndoOptions options;
+  options.dryRun = dryRun;
+  return UndoNewest(store, drives, options);
 }
 
 BatchMessage UndoMessage(const UndoOutcome& outcome) {

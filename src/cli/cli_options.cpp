@@ -24,6 +24,7 @@ const KnownOption kOptions[] = {
     {"", "--folders", false, true, true, true, false},
     {"-n", "--dry-run", false, true, true, false, true},
     {"", "--json", false, true, true, false, true},
+    {"", "--no-journal", false, true, true, false, false},
     {"", "--mask", true, false, false, true, false},
     {"-h", "--help", false, true, true, true, true},
 };
@@ -131,6 +132,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.dryRun = true;
     } else if (name == "--json") {
       options.json = true;
+    } else if (name == "--no-journal") {
+      options.noJournal = true;
     } else if (name == "--mask") {
       options.mask = value;
     }
@@ -155,15 +158,16 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText(CliCommand command) {
   const std::string renumber =
-      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json] DIR [NAME...]\n"
+      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json]\n"
+      "                    [--no-journal] DIR [NAME...]\n"
       "    Copies each item into DIR/temp under its renumbered name: the POSITION-th number of "
       "the\n"
       "    name is increased by AMOUNT and keeps its zero padding (img009.jpg +1 -> img010.jpg).\n"
       "    With --folders, an empty folder of the new name is made in temp instead of a copy.\n"
       "    POSITION and AMOUNT are read exactly as the window's two fields read them.\n";
   const std::string cases =
-      "ostrel-cli lower [--folders] [--dry-run] [--json] DIR [NAME...]\n"
-      "ostrel-cli upper [--folders] [--dry-run] [--json] DIR [NAME...]\n"
+      "ostrel-cli lower [--folders] [--dry-run] [--json] [--no-journal] DIR [NAME...]\n"
+      "ostrel-cli upper [--folders] [--dry-run] [--json] [--no-journal] DIR [NAME...]\n"
       "    Renames each item in place to its lower- or upper-case form. With --folders the items\n"
       "    are DIR's sub-folders, else its files.\n";
   const std::string list =
@@ -177,12 +181,14 @@ std::string HelpText(CliCommand command) {
   if (command == CliCommand::Lower || command == CliCommand::Upper) return "Usage:\n" + cases;
   const std::string undo =
       "ostrel-cli undo [--dry-run] [--json]\n"
-      "    Takes the newest batch back (of this tool or of the window): renamed items get their\n"
-      "    names back, copies and folders made in temp are removed, and temp when the batch made\n"
-      "    it. An item renamed or changed since is left alone and named.\n"
+      "    Takes the newest batch back (of this tool or of the window), named on standard error\n"
+      "    first: renamed items get their names back, copies and folders made in temp are\n"
+      "    removed, and temp when the batch made it. A copy is removed only while its source is\n"
+      "    still there unchanged. An item renamed or changed since is left alone and named; an\n"
+      "    item already back counts as done.\n"
       "ostrel-cli history\n"
       "    Lists the batches that can be undone, newest first: number, time, kind, folder, items\n"
-      "    and whether it was undone already or cut short.\n";
+      "    and whether it was undone already, stopped (how far it got) or cut short.\n";
   if (command == CliCommand::List) return "Usage:\n" + list;
   if (command == CliCommand::Undo || command == CliCommand::History) return "Usage:\n" + undo;
   return "ostrel-cli: renames many files or folders of one folder at once, as the Ostrel window "
@@ -206,14 +212,21 @@ std::string HelpText(CliCommand command) {
          "    -n, --dry-run        write nothing at all (not even temp); report what would happen\n"
          "    --json               one JSON object per line and item: source, target, status\n"
          "                         (planned, done, skipped, conflict, failed) and reason\n"
+         "    --no-journal         run without a record: the batch cannot be undone (only\n"
+         "                         when the journal cannot be written and that is acceptable)\n"
          "    --mask MASK          list: the file list's mask\n"
          "    -h, --help           this text\n"
          "    -V, --version        the version\n"
          "\n"
          "Journal:\n"
-         "    Every batch is recorded before it acts, in $XDG_STATE_HOME/ostrel (by default\n"
-         "    ~/.local/state/ostrel), the last 50 at most, so that it can be undone even after a\n"
-         "    crash.\n"
+         "    Every batch can be taken back exactly, after a crash or a power cut at any moment, "
+         "on\n"
+         "    any volume Ostrel writes to; undo never removes or replaces anything that is not\n"
+         "    what the batch made. Every batch is recorded, and the record flushed to disk, "
+         "before\n"
+         "    it acts, in $XDG_STATE_HOME/ostrel (by default ~/.local/state/ostrel, a private\n"
+         "    folder), the last 50 at most. When the record cannot be written (a full disk, a\n"
+         "    folder that is not yours), nothing is done and the exit status is 2.\n"
          "\n"
          "Output:\n"
          "    One line per item that gets a new name, \"OLD -> NEW\" (renumber: \"OLD -> "
@@ -230,9 +243,11 @@ std::string HelpText(CliCommand command) {
          "    2    usage error, a folder that cannot be opened, or a rule error (a bad POSITION "
          "or\n"
          "         AMOUNT, a number too large): then nothing at all is done\n"
-         "    130  interrupted (Ctrl+C): the item in progress is finished or rolled back, no "
-         "partial\n"
-         "         copy stays, and the report so far is printed\n"
+         "    2    also: the journal cannot be written (nothing done; see --no-journal)\n"
+         "    130  interrupted (Ctrl+C, SIGTERM, SIGHUP): the item in progress is finished or "
+         "rolled\n"
+         "         back, no partial copy stays, the report so far is printed, and the batch is\n"
+         "         recorded as stopped (undo takes back what was done)\n"
          "\n"
          "Examples:\n"
          "    ostrel-cli list ~/Pictures/2004\n"

@@ -17,6 +17,7 @@ struct CliOptions {
   bool folders = false;
   bool dryRun = false;
   bool json = false;
+  bool noJournal = false;  // run without a record: the batch cannot be undone
   std::string mask = "*.*";
   std::string dir;
   std::vector<std::string> names;

@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_report.h"
+#include "batch/batch_run.h"
 #include "batch/journal.h"
 #include "batch/undo.h"
 #include "cli/json_text.h"
@@ -65,6 +66,18 @@ void CheckNames(const std::string& folder, const std::vector<std::string>& names
       throw Failure{kExitUsage, name + ": " + folder + " にありません"};
     }
   }
+}
+
+// Another program holds the journal for a moment: the user is told what we wait for, and Ctrl+C
+// ends the wait.
+LockWait AnnouncedWait(std::ostream& err, const std::atomic<bool>* cancel) {
+  LockWait wait;
+  wait.cancel = cancel;
+  wait.announce = [&err](const std::string& folder) {
+    err << "ostrel-cli: 別の Ostrel の変換を待っています (" << folder << ")。Ctrl+C でやめます\n";
+    err.flush();
+  };
+  return wait;
 }
 
 const char* StatusWord(const BatchStep& step) {
@@ -175,23 +188,29 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     ExecuteOptions execute;
     execute.cancel = cancel;
     JournalStore store;
+    store.SetLockWait(AnnouncedWait(err, cancel));
     std::unique_ptr<JournalWriter> journal;
-    try {
-      journal = store.Begin(batch);
-      journal->Attach(execute);
-    } catch (const Exception& error) {
-      // Without a record the batch only cannot be undone; it is still what was asked for.
-      err << "ostrel-cli: " << error.Message() << "\n";
+    if (!options.noJournal) {
+      try {
+        journal = store.Begin(batch);
+      } catch (const JournalUnavailable& error) {
+        if (cancel && cancel->load()) throw Failure{kExitInterrupted, error.Message()};
+        // A batch that could not be undone is not what the user expects of us: nothing is done
+        // unless they say so.
+        throw Failure{kExitUsage, error.Message() +
+                                      "\n何も変更していません。元に戻せなくてよければ --no-journal "
+                                      "を付けて実行してください"};
+      }
     }
     findOrder();
-    ExecuteBatch(batch, execute);
-    if (journal) journal->Finish();
+    RunRecordedBatch(batch, journal.get(), execute);
   }
 
   const BatchPlan& done = batch.plan;
   bool problems = false;
   bool cancelled = false;
   if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
+  for (const std::string& note : batch.notes) err << "ostrel-cli: " << note << "\n";
   for (const std::uint32_t i : order.get()) {
     const BatchStep& step = done.steps[i];
     if (options.json) {
@@ -218,14 +237,24 @@ const char* UndoStatusWord(const UndoItem& item) {
   }
 }
 
-int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
+            const std::atomic<bool>* cancel) {
   JournalStore store;
+  store.SetLockWait(AnnouncedWait(err, cancel));
+  UndoOptions undo;
+  undo.dryRun = options.dryRun;
+  undo.onChosen = [&err, &options](const JournalEntry& batch) {
+    err << "ostrel-cli: " << (options.dryRun ? "元に戻すと: " : "元に戻します: ")
+        << DescribeBatch(batch) << "\n";
+    err.flush();
+  };
   UndoOutcome outcome;
   try {
-    outcome = UndoNewest(store, SystemDrives(), options.dryRun);
+    outcome = UndoNewest(store, SystemDrives(), undo);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }
+  for (const std::string& warning : outcome.warnings) err << "ostrel-cli: " << warning << "\n";
   bool problems = false;
   for (const auto& item : outcome.items) {
     if (options.json) {
@@ -244,15 +273,27 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err) {
   return problems ? kExitProblems : kExitDone;
 }
 
-int RunHistory(std::ostream& out) {
-  for (const auto& batch : JournalStore().History()) {
+int RunHistory(std::ostream& out, std::ostream& err) {
+  std::vector<std::string> warnings;
+  std::vector<JournalEntry> history;
+  try {
+    history = JournalStore().History(&warnings);
+  } catch (const JournalUnavailable& error) {
+    throw Failure{kExitUsage, error.Message()};
+  }
+  for (const std::string& warning : warnings) err << "ostrel-cli: " << warning << "\n";
+  for (const auto& batch : history) {
     out << batch.number << '\t' << BatchTimeText(batch) << '\t' << OperationWord(batch.operation)
         << (batch.makeFolders ? " --folders" : "") << '\t' << batch.folder << '\t'
-        << batch.stepCount << '\t'
-        << (batch.undone      ? "undone"
-            : !batch.finished ? "interrupted"
-                              : "")
-        << "\n";
+        << batch.stepCount << '\t';
+    if (batch.undone) {
+      out << "undone";
+    } else if (batch.stopped) {
+      out << "stopped " << batch.stoppedDone << "/" << batch.stoppedTotal;
+    } else if (!batch.finished) {
+      out << "interrupted";
+    }
+    out << "\n";
   }
   return kExitDone;
 }
@@ -276,8 +317,8 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
       case CliCommand::Help: out << HelpText(options.helpFor); return kExitDone;
       case CliCommand::Version: out << "ostrel-cli " OSTREL_VERSION "\n"; return kExitDone;
       case CliCommand::List: return RunList(options, out);
-      case CliCommand::Undo: return RunUndo(options, out, err);
-      case CliCommand::History: return RunHistory(out);
+      case CliCommand::Undo: return RunUndo(options, out, err, cancel);
+      case CliCommand::History: return RunHistory(out, err);
       default: return RunBatchCommand(options, out, err, cancel);
     }
   } catch (const Failure& failure) {

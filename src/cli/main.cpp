@@ -27,11 +27,12 @@ int main(int argc, char** argv) {
               << "ostrel-cli --help で使い方を表示します\n";
     return ostrel::kExitUsage;
   }
-  // Ctrl+C asks the batch to stop after the item in progress; the report is still printed.
+  // Ctrl+C, and a polite end (SIGTERM, a closed terminal's SIGHUP), ask the batch to stop after the
+  // item in progress; the report is still printed and the journal says how far it got.
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
   const int status = ostrel::RunCli(options, std::cout, std::cerr, &interrupted);
   std::cout.flush();
   return interrupted.load() && status != ostrel::kExitUsage ? ostrel::kExitInterrupted : status;

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <thread>
 
+#include "batch/batch_run.h"
 #include "batch/journal.h"
 #include "mainwindow/batch_progress_window.h"
 
@@ -30,10 +31,8 @@ void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
     const std::lock_guard<std::mutex> lock(mutex_);
     latest_ = progress;
   };
-  if (journal) journal->Attach(options);
   std::thread worker([&] {
-    ExecuteBatch(batch, options);
-    if (journal) journal->Finish();
+    RunRecordedBatch(batch, journal, options);
     finished = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });

@@ -145,6 +145,8 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
   if (!environment_.profile) environment_.profile = &SystemProfile();
   if (!environment_.journal) {
     ownJournal_ = std::make_unique<JournalStore>();
+    // The window never waits for long on another program's batch: it says so instead.
+    ownJournal_->SetLockWait({{}, nullptr, 5000});
     environment_.journal = ownJournal_.get();
   }
   if (!environment_.confirm) {
@@ -423,8 +425,12 @@ void TForm1::PMBtnClick() {
   std::unique_ptr<JournalWriter> journal;
   try {
     journal = environment_.journal->Begin(batch);
-  } catch (const Exception& error) {
-    // The batch is what the user asked for; without a record it only cannot be undone.
+  } catch (const JournalUnavailable& error) {
+    // A batch that cannot be undone runs only when the user says so.
+    if (!environment_.confirm(error.Message() +
+                              "\n記録なしで実行しますか？ (この変換は元に戻せません)")) {
+      return;
+    }
     batch.notes.push_back(error.Message());
   }
   batch_->Run(batch, journal.get());
@@ -480,7 +486,13 @@ void TForm1::RefreshPlanList() {
 }
 
 void TForm1::UpdateUndo() {
-  Undo1->setEnabled(!batch_->Running() && NewestUndoable(*environment_.journal).has_value());
+  bool undoable = false;
+  try {
+    undoable = !batch_->Running() && NewestUndoable(*environment_.journal).has_value();
+  } catch (const Exception&) {
+    // A state folder we may not use: nothing to undo; the next batch says why.
+  }
+  Undo1->setEnabled(undoable);
 }
 
 void TForm1::Undo1Click() {
@@ -491,7 +503,10 @@ void TForm1::Undo1Click() {
   if (!environment_.confirm("次の変換を元に戻しますか？\n" + DescribeBatch(*newest))) return;
   BusyCursor busy;
   busy.Show();
-  const UndoOutcome outcome = UndoNewest(*environment_.journal, *environment_.services.drives);
+  UndoOptions options;
+  options.expected = newest->number;  // the batch confirmed, not one another program added since
+  const UndoOutcome outcome =
+      UndoNewest(*environment_.journal, *environment_.services.drives, options);
   UpdateUndo();
   // The lists show what is on disk now, then the report says what was left alone.
   FileAllRead(*this);

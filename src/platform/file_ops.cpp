@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/folder_handle.h"
@@ -80,12 +81,14 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
 }
 
 // Opens source for reading only when it is a regular file: a FIFO, socket or device is never
-// opened, so no writer waiting on a FIFO is released. The name is looked at first, then opened
-// without blocking and checked to be the very item looked at, so even an item swapped in between
-// cannot hold the batch up.
+// opened, so no writer waiting on a FIFO is released and no device is woken. The item is first
+// pinned with O_PATH, which opens nothing, and its kind is read from that descriptor; only a
+// regular file is then opened for reading, through the pinned descriptor and not through its
+// name, so whatever is swapped in under the name meanwhile is never touched.
 int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& error,
                     std::string& why) {
-  if (::fstatat(dirFd, source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  const UniqueFd item(::openat(dirFd, source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!item.IsOpen() || ::fstat(item.Get(), &st) != 0) {
     error = errno;
     return -1;
   }
@@ -103,8 +106,10 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
     why = "通常のファイルではありません (パイプやデバイスは開きません)";
     return -1;
   }
-  const int in =
-      ::openat(dirFd, source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  // Reopening through /proc checks the read permission as opening the name would. The identity is
+  // checked all the same: whatever is mounted at /proc need not be the kernel's.
+  const std::string pinned = "/proc/self/fd/" + std::to_string(item.Get());
+  const int in = ::open(pinned.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (in < 0) {
     error = errno;
     return -1;
@@ -119,6 +124,95 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
   }
   st = now;
   return in;
+}
+
+// Where the volume has neither RENAME_NOREPLACE nor links (FUSE file systems such as fusefat, some
+// network shares), a rename replaces whatever has the target's name. So the name is first taken
+// by an empty placeholder of our own, made exclusively (then no other item can have it), and the
+// item is renamed over that placeholder, which is all the rename can replace; the placeholder goes
+// again on every failure.
+//
+// The limit, plainly: between our last look at the placeholder and the rename (two system calls
+// apart) another program can still rename an item of its own over our placeholder, and our rename
+// then replaces that item; without RENAME_NOREPLACE nothing closes that window. What can be told
+// afterwards is: a file written into our placeholder meanwhile (its mode 0 leaves that to
+// privileged programs) shows on the placeholder's descriptor, and the item then goes back under
+// its old name and the rename fails, though what was written is lost. The link count is no help:
+// FUSE reports it unreliably for a replaced file.
+
+// Whether name is still the placeholder made as made: the same item, and still empty.
+bool IsPlaceholder(int dirFd, const std::string& name, const struct stat& made) {
+  struct stat now {};
+  return ::fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         now.st_dev == made.st_dev && now.st_ino == made.st_ino &&
+         (now.st_mode & S_IFMT) == (made.st_mode & S_IFMT) &&
+         (S_ISDIR(now.st_mode) || now.st_size == 0);
+}
+
+// Removes the placeholder, unless the name is something else's by now (a folder goes only while
+// empty). The descriptor is closed first: a FUSE file system keeps an open file that is removed
+// under a hidden name until it is closed.
+bool RemovePlaceholder(int dirFd, const std::string& name, const struct stat& made,
+                       UniqueFd& placeholder) {
+  placeholder.Reset();
+  return IsPlaceholder(dirFd, name, made) &&
+         ::unlinkat(dirFd, name.c_str(), S_ISDIR(made.st_mode) ? AT_REMOVEDIR : 0) == 0;
+}
+
+// The placeholder of a file is a file, held open through the rename so that its fate can be read
+// afterwards (on FUSE, the file system keeps it under a hidden name until it is closed).
+// untouched turns false when the rename went through but replaced a placeholder that someone had
+// written into.
+PlatformResult RenameOverPlaceholderFile(int fromDir, const std::string& from, int toDir,
+                                         const std::string& to, bool& untouched) {
+  UniqueFd placeholder(
+      ::openat(toDir, to.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (!placeholder.IsOpen()) return PlatformResult::FromErrno(errno);
+  struct stat made {};
+  if (::fstat(placeholder.Get(), &made) != 0) {
+    // Unknowable which item it is; the name was made by us an instant ago.
+    const int error = errno;
+    placeholder.Reset();
+    ::unlinkat(toDir, to.c_str(), 0);
+    return PlatformResult::FromErrno(error);
+  }
+  // Another item under the name is another program's, and stays.
+  if (!IsPlaceholder(toDir, to, made)) return PlatformResult::FromErrno(EEXIST);
+  if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) {
+    const int error = errno;
+    RemovePlaceholder(toDir, to, made, placeholder);
+    return PlatformResult::FromErrno(error);
+  }
+  struct stat replaced {};
+  untouched = ::fstat(placeholder.Get(), &replaced) == 0 && replaced.st_size == 0;
+  return PlatformResult::Success();
+}
+
+// The placeholder of a folder is an empty folder: a rename replaces an empty folder and nothing
+// else (over a file it fails, over a filled folder ENOTEMPTY).
+PlatformResult RenameOverPlaceholderFolder(int fromDir, const std::string& from, int toDir,
+                                           const std::string& to) {
+  if (::mkdirat(toDir, to.c_str(), 0) != 0) return PlatformResult::FromErrno(errno);
+  struct stat made {};
+  if (::fstatat(toDir, to.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(made.st_mode)) {
+    return PlatformResult::FromErrno(EEXIST);  // gone or replaced already: the name is not ours
+  }
+  if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0) return PlatformResult::Success();
+  const int error = errno;
+  UniqueFd none;
+  const bool removed = RemovePlaceholder(toDir, to, made, none);
+  if (!removed) return PlatformResult::FromErrno(EEXIST);  // someone filled it or took its name
+  if (error != EPERM && error != EEXIST) return PlatformResult::FromErrno(error);
+  // The volume refuses to put a folder over a folder, even our empty one (fusefat answers EPERM).
+  // There a plain rename replaces nothing either: a folder can replace only an empty folder, which
+  // this volume has just refused. A failure that finds the name taken says so.
+  if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0) return PlatformResult::Success();
+  const int failed = errno;
+  struct stat taken {};
+  if (failed != ENOENT && ::fstatat(toDir, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    return PlatformResult::FromErrno(EEXIST);
+  }
+  return PlatformResult::FromErrno(failed);
 }
 
 // Reads the folder for an entry spelled exactly like name. On a case-insensitive volume a lookup
@@ -156,29 +250,35 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
   }
   if (errno != EINVAL && errno != ENOSYS) return PlatformResult::FromErrno(errno);
   // The volume refuses RENAME_NOREPLACE: link+unlink cannot replace anything; where links are
-  // not supported either, test first, then rename.
+  // not supported either, the item is renamed over a placeholder of its own.
   struct stat st {};
   if (::fstatat(fromDir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return PlatformResult::FromErrno(errno);
   }
-  if (!S_ISDIR(st.st_mode)) {
-    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
-      ::unlinkat(fromDir, from.c_str(), 0);
-      return PlatformResult::Success();
-    }
-    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS) {
-      return PlatformResult::FromErrno(errno);
-    }
+  if (S_ISDIR(st.st_mode)) return RenameOverPlaceholderFolder(fromDir, from, toDir, to);
+  if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+    ::unlinkat(fromDir, from.c_str(), 0);
+    return PlatformResult::Success();
   }
-  struct stat existing {};
-  if (::fstatat(toDir, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-    return PlatformResult::FromErrno(EEXIST);
+  if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS) {
+    return PlatformResult::FromErrno(errno);
   }
-  if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0) return PlatformResult::Success();
-  return PlatformResult::FromErrno(errno);
+  bool untouched = true;
+  PlatformResult moved = RenameOverPlaceholderFile(fromDir, from, toDir, to, untouched);
+  if (!moved || untouched) return moved;
+  // What the rename replaced had been written into: not our placeholder as made, but an item
+  // swapped in meanwhile (EAGAIN). The item goes back; should it not, it must not be taken for
+  // unmoved, and where it is now is shown.
+  PlatformResult failed = PlatformResult::FromErrno(EAGAIN);
+  bool ignored = true;
+  if (!RenameOverPlaceholderFile(toDir, to, fromDir, from, ignored)) {
+    failed.note = "いまの名前は " + to;
+  }
+  return failed;
 }
 
-PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to) {
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                               const std::string& staging) {
   if (from == to) {
     struct stat st {};
     if (::fstatat(dirFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -190,11 +290,11 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
   if (result || (result.errnoValue != EEXIST && result.errnoValue != ENOTEMPTY)) return result;
 
   // The target's name is taken. Unless the folder lists that exact spelling, the name taken is the
-  // source's own on a case-insensitive volume: go through a temporary name.
+  // source's own on a case-insensitive volume: go through a hidden name.
   bool readable = false;
   if (FolderListsExactly(dirFd, to, readable) || !readable)
     return PlatformResult::FromErrno(EEXIST);
-  const std::string temporary = TemporarySiblingName(from);
+  const std::string temporary = staging.empty() ? TemporarySiblingName(from) : staging;
   result = RenameNoReplaceAt(dirFd, from, dirFd, temporary);
   if (!result) return result;
   result = RenameNoReplaceAt(dirFd, temporary, dirFd, to);
@@ -215,14 +315,16 @@ PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
   const UniqueFd in(OpenRegularFile(fromDir, source, st, error, why));
   if (!in.IsOpen()) return PlatformResult::Refused(error, why);
 
-  TemporaryFile out(toDir, target, st.st_mode & 0777, TemporaryFile::Naming::Unnamed);
+  TemporaryFile out(toDir, target, st.st_mode & 0777, TemporaryFile::Naming::Unnamed,
+                    control.staging);
   if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
   if (const int failed = CopyContents(in.Get(), out.Descriptor(), st.st_size, control)) {
     return PlatformResult::FromErrno(failed);
   }
-  // Mode bits and times are kept where the volume allows it; a FAT or CIFS mount that refuses
-  // them still gets the copy, as cp -p gives it.
-  (void)::fchmod(out.Descriptor(), st.st_mode & 07777);
+  // Permission bits (with the sticky bit, but never set-user-ID or set-group-ID) and times are kept
+  // where the volume allows it; a FAT or CIFS mount that refuses them still gets the copy, as
+  // cp -p gives it.
+  (void)::fchmod(out.Descriptor(), st.st_mode & 01777);
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   (void)::futimens(out.Descriptor(), times);
   return out.CommitNoReplace(control.made);

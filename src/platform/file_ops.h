@@ -23,15 +23,19 @@ bool WriteAll(int fd, std::string_view text);
 PlatformResult MakeFolderAt(int dirFd, const std::string& name);
 
 // Renames from to to within or between opened folders without ever replacing an item:
-// renameat2 with RENAME_NOREPLACE, or where the volume refuses that, link and unlink for files
-// and test-then-rename for folders.
+// renameat2 with RENAME_NOREPLACE; where the volume refuses that, link and unlink for files; where
+// it has no links either, the target's name is first taken by an empty placeholder of our own,
+// made exclusively, and the item is renamed over that placeholder alone.
 PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
                                  const std::string& to);
 
 // Renames an item of the folder in place without ever replacing another one. A rename that
 // changes only the letter case works on a case-insensitive volume, where the target's spelling
-// finds the source itself. Moving a name to itself succeeds and changes nothing.
-PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to);
+// finds the source itself: the item goes through a hidden name, staging (relative to dirFd) when
+// given, else a random one; a staging name its caller can derive again finds the item should a
+// crash leave it there. Moving a name to itself succeeds and changes nothing.
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                               const std::string& staging = {});
 
 // What a long copy reports and obeys between its chunks.
 struct CopyControl {
@@ -42,6 +46,10 @@ struct CopyControl {
   bool* cloneRefused = nullptr;
   // Set, when given, to the stamp of the copy made, read from the copy itself.
   ItemStamp* made = nullptr;
+  // Where the volume has no unnamed files: the hidden name (relative to the target's folder) the
+  // copy is written under until complete, instead of a random one, so that its caller can find
+  // again what a crash left behind. Made exclusively: EEXIST when anything has that name.
+  std::string staging;
 };
 
 // Copies the regular file source of fromDir to target in toDir. A link (ELOOP), a FIFO, socket or
@@ -49,8 +57,10 @@ struct CopyControl {
 // writer waiting on a FIFO is released. The copy is written unnamed (or under a hidden temporary
 // name where the volume has no unnamed files) and takes the target's name only when complete and
 // only when nothing has that name (EEXIST otherwise), so a failure leaves neither a partial file
-// nor a damaged earlier one. Mode bits and the access and modification
-// times (to the nanosecond) are kept where the volume allows them.
+// nor a damaged earlier one. Permission bits and the access and modification times (to the
+// nanosecond) are kept where the volume allows them; set-user-ID and set-group-ID never are (as
+// with cp): the copy is owned by whoever runs the batch, and a program that ran as its source's
+// owner must not come to run as them.
 // Not std::filesystem::copy_file: it works on paths, not a checked folder handle, follows a link,
 // and names the target while still writing it, so a failure would leave a partial file.
 PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,

@@ -6,15 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "platform/file_ops.h"
 
 namespace ostrel {
 
 // The target's folder, then a name nobody else uses; its leading dot keeps a stray left by a
-// crash out of the lists.
+// crash out of the lists. Batches run on worker threads, and an engine is not safe to share: each
+// thread draws from its own.
 std::string TemporarySiblingName(const std::string& target) {
-  static std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{std::random_device{}()};
   char name[32];
   std::snprintf(name, sizeof name, ".ostrel-%016llx.tmp",
                 static_cast<unsigned long long>(random()));
@@ -42,7 +45,8 @@ int LinkUnnamed(int fd, int dirFd, const char* name) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode, Naming naming)
+TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode, Naming naming,
+                             std::string hidden)
     : dirFd_(dirFd), target_(std::move(target)) {
   if (naming == Naming::Unnamed) {
     const auto slash = target_.find_last_of('/');
@@ -57,7 +61,7 @@ TemporaryFile::TemporaryFile(int dirFd, std::string target, unsigned mode, Namin
   }
   // Not mkostemps: it cannot make a file relative to a folder handle, and a copy must go into the
   // folder that was checked, even if that folder was moved since.
-  path_ = TemporarySiblingName(target_);
+  path_ = hidden.empty() ? TemporarySiblingName(target_) : std::move(hidden);
   fd_ = ::openat(dirFd_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd_ < 0) error_ = errno;
 }

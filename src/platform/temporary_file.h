@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/error_codes.h"
 #include "platform/folder_handle.h"
@@ -23,9 +24,12 @@ public:
   enum class Naming { Hidden, Unnamed };
 
   // target is relative to dirFd (AT_FDCWD: the current directory, or an absolute path); mode is
-  // the new file's mode before the umask.
-  TemporaryFile(int dirFd, std::string target, unsigned mode = 0600,
-                Naming naming = Naming::Hidden);
+  // the new file's mode before the umask. hidden, when given, is the name (relative to dirFd, like
+  // target) the file is written under where it is not unnamed, instead of a random one: a name
+  // its caller can derive again finds what a crash left behind. Made exclusively: EEXIST when
+  // anything has that name, which is then left alone.
+  TemporaryFile(int dirFd, std::string target, unsigned mode = 0600, Naming naming = Naming::Hidden,
+                std::string hidden = {});
   explicit TemporaryFile(std::string target, unsigned mode = 0600)
       : TemporaryFile(AT_FDCWD, std::move(target), mode) {}
   ~TemporaryFile();

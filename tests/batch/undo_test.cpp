@@ -13,6 +13,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "batch/batch_run.h"
 #include "batch/journal.h"
 #include "platform/code_page.h"
 #include "platform/volumes.h"
@@ -57,10 +58,7 @@ BatchRequest Request(const std::string& folder, BatchOperation operation,
 // Plans, checks, journals and executes, as the window and the command line do.
 CheckedBatch Journaled(JournalStore& store, BatchRequest request, ExecuteOptions options = {}) {
   CheckedBatch batch = CheckBatch(PlanBatch(std::move(request)));
-  auto journal = store.Begin(batch);
-  journal->Attach(options);
-  ExecuteBatch(batch, options);
-  journal->Finish();
+  RunBatch(batch, &store, options);
   return batch;
 }
 
@@ -191,6 +189,194 @@ TEST(Undo, NothingToUndoAndAFolderReplacedSinceTouchNothing) {
   EXPECT_EQ(ListFolder(f.dir / "old"), "Disc1 IMG_0001.JPG IMG_0002.JPG notes.txt");
 }
 
+// The journal as a crash leaves it: the plan whole, none of the marks that followed it.
+void CutAfterThePlan(const std::string& journal) {
+  std::string text = ReadFile(journal);
+  const std::size_t planned = text.find("\nplanned ");
+  ASSERT_NE(planned, std::string::npos);
+  text.resize(text.find('\n', planned + 1) + 1);
+  test::WriteFile(journal, text);
+}
+
+void SetTimes(const std::string& path, const struct stat& from) {
+  const struct timespec times[2] = {from.st_atim, from.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+TEST(Undo, ACopyThatMayBeTheOnlyOneLeftIsNeverRemoved) {
+  Fixture f;
+  const std::string notes = ReadFile(f.folder + "/Notes.TXT");
+  Journaled(f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0001.JPG", "IMG_0002.JPG"}));
+  // The user checked the copies and deleted one original; the other was edited since.
+  ASSERT_EQ(::unlink((f.folder + "/IMG_0001.JPG").c_str()), 0);
+  test::WriteFile(f.folder + "/IMG_0002.JPG", "two, edited");
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_EQ(UndoMessage(outcome).text,
+            "2 個の項目は元に戻しませんでした\n"
+            "temp/IMG_0003.JPG: 元のファイルがないか変更されているので、このコピーは残しました "
+            "(唯一の写しかもしれません)\n"
+            "temp/IMG_0002.JPG: 元のファイルがないか変更されているので、このコピーは残しました "
+            "(唯一の写しかもしれません)");
+  EXPECT_EQ(ReadFile(f.folder + "/temp/IMG_0002.JPG"), "one");
+  EXPECT_EQ(ReadFile(f.folder + "/temp/IMG_0003.JPG"), "two");
+}
+
+// A power cut commits a copy's name before its bytes: temp keeps empty or cut-short copies, with
+// or without their marks. Undo recognises them by their source; nothing else in temp goes.
+TEST(Undo, CopiesAPowerCutLeftEmptyOrCutShortAreRecognisedAndRemoved) {
+  Fixture f;
+  const std::string big(20000, 'b');
+  test::WriteFile(f.folder + "/IMG_0001.JPG", big);
+  const CheckedBatch batch = Journaled(
+      f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0001.JPG", "IMG_0002.JPG"}));
+  const std::string temp = f.folder + "/temp";
+  const struct stat source = StatOf(f.folder + "/IMG_0001.JPG");
+  // One copy empty, the other with a block never written; a staging copy half written.
+  ASSERT_EQ(::truncate((temp + "/IMG_0003.JPG").c_str(), 0), 0);
+  SetTimes(temp + "/IMG_0003.JPG", StatOf(f.folder + "/IMG_0002.JPG"));
+  test::WriteFile(temp + "/IMG_0002.JPG", big.substr(0, 4096) + std::string(4096, '\0'));
+  SetTimes(temp + "/IMG_0002.JPG", source);
+  test::WriteFile(temp + "/" + StagingName(batch.token, 1), "half");
+  test::WriteFile(temp + "/IMG_0009.JPG", "the user's own");
+  test::WriteFile(temp + "/IMG_0004.JPG", big.substr(0, 100));  // a user's, made since: newer
+  CutAfterThePlan(f.store.History().front().path);
+
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_TRUE(outcome.interrupted);
+  EXPECT_EQ(ListFolder(temp), "IMG_0004.JPG IMG_0009.JPG");
+  EXPECT_TRUE(ReadFile(f.folder + "/IMG_0001.JPG") == big);
+  EXPECT_EQ(ReadFile(f.folder + "/IMG_0002.JPG"), "two");
+
+  // The same with their marks kept (the journal's volume survived, the photos' did not).
+  Fixture g;
+  test::WriteFile(g.folder + "/IMG_0001.JPG", big);
+  Journaled(g.store, Request(g.folder, BatchOperation::Renumber, {"IMG_0001.JPG"}));
+  const struct stat copy = StatOf(g.folder + "/temp/IMG_0002.JPG");
+  ASSERT_EQ(::truncate((g.folder + "/temp/IMG_0002.JPG").c_str(), 1000), 0);
+  SetTimes(g.folder + "/temp/IMG_0002.JPG", copy);
+  const UndoOutcome marked = UndoNewest(g.store, g.drives);
+  EXPECT_EQ(UndoMessage(marked).text, "");
+  EXPECT_EQ(ListFolder(g.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG Notes.TXT");
+}
+
+TEST(Undo, AnItemACrashLeftUnderItsStagingNameIsFoundAndPutBack) {
+  Fixture f;
+  const std::string before = Exact(f.folder);
+  const CheckedBatch batch =
+      Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG", "Notes.TXT"}));
+  // Killed between the two renames of a case change on a volume that ignores case.
+  const std::string staging = StagingName(batch.token, 1);
+  ASSERT_EQ(::rename((f.folder + "/notes.txt").c_str(), (f.folder + "/" + staging).c_str()), 0);
+  CutAfterThePlan(f.store.History().front().path);
+
+  // The next batch's check names it rather than passing it over.
+  const CheckedBatch next = CheckBatch(PlanBatch(Request(f.folder, BatchOperation::Upper, {})));
+  ASSERT_EQ(next.notes.size(), 1u);
+  EXPECT_EQ(next.notes[0],
+            staging + ": 中断された変換が残した項目です (ostrel-cli undo で元に戻ります)");
+
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_EQ(UndoMessage(outcome).details, "");
+  EXPECT_EQ(Exact(f.folder), before);
+}
+
+// fusefat, like a stick plugged in again, numbers every item anew: the folder and its items are
+// then known by their names, sizes and times.
+class FatLikeVolumes : public VolumeSource {
+public:
+  std::vector<Volume> Volumes() const override {
+    Volume root;
+    root.mountPoint = "/";
+    root.fsType = "vfat";
+    return {root};
+  }
+};
+
+TEST(Undo, OnVolumesWhoseInodeNumbersDoNotLastItemsAreKnownByNameSizeAndTime) {
+  Fixture f;
+  const Drives fat(std::make_shared<FatLikeVolumes>());
+  const std::string before = test::TreeSnapshot(f.folder);
+  Journaled(f.store, Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"}));
+  CutAfterThePlan(f.store.History().front().path);  // the marks were lost too
+  // Remounted: the same folder and items, every inode number new.
+  ASSERT_EQ(test::Shell("cd '" + f.dir.Path() + "' && cp -a photos again && rm -r photos && " +
+                        "mv again photos"),
+            0);
+  const UndoOutcome outcome = UndoNewest(f.store, fat);
+  EXPECT_EQ(UndoMessage(outcome).details, "");
+  EXPECT_EQ(test::TreeSnapshot(f.folder), before);
+}
+
+TEST(Undo, RunAgainAfterACutUndoItCountsWhatIsBackAsDone) {
+  Fixture f;
+  const std::string before = Exact(f.folder);
+  Journaled(f.store, Request(f.folder, BatchOperation::Lower,
+                             {"IMG_0001.JPG", "IMG_0002.JPG", "Notes.TXT"}));
+  // The first undo put one item back and was killed.
+  ASSERT_EQ(::rename((f.folder + "/img_0002.jpg").c_str(), (f.folder + "/IMG_0002.JPG").c_str()),
+            0);
+  const std::string journal = f.store.History().front().path;
+  test::WriteFile(journal, ReadFile(journal) + FormatUndoBegunMark(1700000000));
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_EQ(UndoMessage(outcome).text, "");
+  EXPECT_EQ(outcome.items.size(), 3u);
+  for (const auto& item : outcome.items) EXPECT_EQ(item.status, StepStatus::Done) << item.now;
+  EXPECT_EQ(Exact(f.folder), before);
+}
+
+TEST(Undo, AStoppedBatchIsRecordedAsStoppedWithHowFarItGotAndComesBack) {
+  Fixture f;
+  const std::string before = Exact(f.folder);
+  std::atomic<bool> cancel{false};
+  ExecuteOptions options;
+  options.cancel = &cancel;
+  options.onProgress = [&cancel](const BatchProgress& progress) {
+    if (progress.done == 2) cancel = true;
+  };
+  Journaled(f.store,
+            Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG", "IMG_0002.JPG", "Notes.TXT"}),
+            options);
+  const auto newest = NewestUndoable(f.store);
+  ASSERT_TRUE(newest);
+  EXPECT_TRUE(newest->stopped);
+  EXPECT_EQ(newest->stoppedDone, 2u);
+  EXPECT_EQ(newest->stoppedTotal, 3u);
+  EXPECT_THAT(DescribeBatch(*newest), testing::EndsWith(" (中止: 2 / 3 個を処理)"));
+  UndoOptions undo;
+  std::string told;
+  undo.onChosen = [&told](const JournalEntry& batch) { told = DescribeBatch(batch); };
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives, undo);
+  EXPECT_EQ(told.rfind("#1 大文字→小文字、3 個、" + f.folder + "、", 0), 0u) << told;
+  EXPECT_FALSE(outcome.interrupted);
+  EXPECT_EQ(outcome.items.size(), 2u);
+  EXPECT_EQ(Exact(f.folder), before);
+}
+
+TEST(Undo, AHostileJournalIsPassedOverAndNothingOutsideTheFolderIsTouched) {
+  Fixture f;
+  f.dir.MakeFile("outside.txt", "precious");
+  Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"Notes.TXT"}));
+  // Planted: a newer journal that would move a file from outside the folder.
+  test::WriteFile(f.dir / "state/000002.journal",
+                  "ostrel-journal 2\nbatch 2 1700000000 upper 0 0 1 2 0000000000000001 " +
+                      f.folder + "\ncount 1\nstep 0 ../outside.txt x -\nplanned 1\n" +
+                      "done 0 -\nfinished\n");
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_EQ(outcome.batch.number, 1u);
+  ASSERT_EQ(outcome.warnings.size(), 1u);
+  EXPECT_THAT(outcome.warnings[0],
+              testing::HasSubstr("000002.journal を読めないので飛ばしました: 記録に項目の名前では"
+                                 "ないものがあります: ../outside.txt"));
+  EXPECT_EQ(ReadFile(f.dir / "outside.txt"), "precious");
+  EXPECT_EQ(ListFolder(f.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG Notes.TXT");
+}
+
 TEST(Journal, TwoWritersAtOnceKeepItIntactAndItStaysBounded) {
   TempDir dir;
   dir.MakeFile("a/x1.txt", "x");
@@ -235,7 +421,7 @@ TEST(Journal, TwoWritersAtOnceKeepItIntactAndItStaysBounded) {
   JournalStore store(state);
   for (int i = 0; i < 3; ++i) {
     CheckedBatch batch = CheckBatch(PlanBatch(Request(dir / "a", BatchOperation::Upper, many)));
-    store.Begin(batch)->Finish();
+    RunRecordedBatch(batch, store.Begin(batch).get());
   }
   EXPECT_EQ(test::Shell("test $(du -sm '" + state + "' | cut -f1) -le 16"), 0);
   const auto kept = store.History();

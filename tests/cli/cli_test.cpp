@@ -341,3 +341,55 @@ TEST(Cli, UndoTakesBackTheNewestBatchAndHistoryListsThem) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(Cli, ABatchWhoseJournalCannotBeWrittenDoesNothingUnlessToldToRunWithoutIt) {
+  TempDir dir;
+  dir.MakeFile("IMG_001.JPG", "1");
+  // The state folder is a file: no journal can go there.
+  dir.MakeFile("state", "not a folder");
+  const std::vector<std::string> state = {"XDG_STATE_HOME=" + (dir / "state")};
+  auto run = Cli({"lower", dir.Path()}, state);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("元に戻すための記録を書けません: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--no-journal"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ListFolder(dir.Path()), "IMG_001.JPG state");
+
+  run = Cli({"lower", "--no-journal", dir.Path()}, state);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ListFolder(dir.Path()), "img_001.jpg state");
+}
+
+TEST(Cli, SigtermStopsABatchLikeCtrlCAndHistoryShowsHowFarItGot) {
+  TempDir dir;
+  for (int i = 1; i <= 6; ++i) dir.MakeFile("F" + std::to_string(i) + ".BIN", "x");
+  auto env = test::FaultShimEnvironment();
+  env.push_back("OSTREL_FAULT_CALL=renameat2");
+  env.push_back("OSTREL_FAULT_DELAY_MS=300");
+  env.push_back("LC_ALL=C.UTF-8");
+  env.push_back("XDG_STATE_HOME=" + (dir / ".state"));
+  const auto run = RunProgram(OSTREL_CLI, {"lower", dir.Path()}, env, [](int pid) {
+    ::usleep(450 * 1000);
+    ::kill(pid, SIGTERM);
+  });
+  EXPECT_EQ(run.status, 130) << run.err;
+  const auto history =
+      RunProgram(OSTREL_CLI, {"history"}, {"LC_ALL=C.UTF-8", "XDG_STATE_HOME=" + (dir / ".state")});
+  const std::string done = std::to_string(Lines(run.out).size());
+  EXPECT_NE(history.out.find("\tstopped " + done + "/6\n"), std::string::npos) << history.out;
+
+  const auto undo =
+      RunProgram(OSTREL_CLI, {"undo"}, {"LC_ALL=C.UTF-8", "XDG_STATE_HOME=" + (dir / ".state")});
+  EXPECT_EQ(undo.status, 0) << undo.err;
+  // The batch is named before anything moves.
+  EXPECT_EQ(undo.err.rfind("ostrel-cli: 元に戻します: #1 大文字→小文字、6 個、" + dir.Path(), 0),
+            0u)
+      << undo.err;
+  EXPECT_EQ(ListFolder(dir.Path()), ".state F1.BIN F2.BIN F3.BIN F4.BIN F5.BIN F6.BIN");
+}
+
+}  // namespace
+}  // namespace ostrel

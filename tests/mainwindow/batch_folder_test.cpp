@@ -150,7 +150,7 @@ TEST_F(BatchFolderTest, CtrlZTakesTheLastBatchBackOnceConfirmed) {
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0].rfind(
-                "次の変換を元に戻しますか？\n大文字→小文字、2 個、" + (dir / "work") + "、", 0),
+                "次の変換を元に戻しますか？\n#1 大文字→小文字、2 個、" + (dir / "work") + "、", 0),
             0u)
       << questions[0];
   EXPECT_EQ(ListFolder(dir / "work"), "img_0001.jpg notes.txt");

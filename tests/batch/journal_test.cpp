@@ -1,0 +1,291 @@
+#include "batch/journal.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "batch/batch_run.h"
+#include "platform/code_page.h"
+#include "support/environment.h"
+#include "support/faults.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using test::ListFolder;
+using test::TempDir;
+using testing::HasSubstr;
+
+JournalEntry EveryField() {
+  JournalEntry entry;
+  entry.number = 42;
+  entry.time = 1700000000;
+  entry.operation = BatchOperation::Renumber;
+  entry.makeFolders = false;
+  entry.tempMissing = true;
+  entry.tempCreated = true;
+  entry.token = 0x0123456789abcdefULL;
+  entry.folder = "/home/u/Pictures/with blank/caf\xe9";
+  entry.folderIdentity = {2049, 123456, true};
+  ItemStamp stamp{77, 20000, 1699999999, 123456789, 1700000001, 5, true};
+  entry.steps.push_back({0, "IMG_0001.JPG", "IMG_0002.JPG", {}, true, stamp});
+  entry.steps.push_back({3, "a\\b\n\x7f", "x y", stamp, false, {}});
+  entry.steps.push_back({7, "\xff\xfe", "\x01", {}, true, {}});
+  entry.stepCount = entry.steps.size();
+  entry.stopped = entry.finished = true;
+  entry.stoppedDone = 2;
+  entry.stoppedTotal = 3;
+  entry.undoBegun = true;
+  entry.undone = true;
+  return entry;
+}
+
+TEST(JournalFormat, EveryFieldRoundTrips) {
+  const JournalEntry entry = EveryField();
+  const std::string text = FormatJournal(entry);
+  std::string problem;
+  const auto read = ParseJournal(text, &problem);
+  ASSERT_TRUE(read) << problem;
+  EXPECT_EQ(FormatJournal(*read), text);
+  EXPECT_EQ(read->folder, entry.folder);
+  EXPECT_EQ(read->token, entry.token);
+  ASSERT_EQ(read->steps.size(), 3u);
+  EXPECT_EQ(read->steps[1].source, "a\\b\n\x7f");
+  EXPECT_TRUE(read->steps[1].before.known);
+  EXPECT_EQ(read->steps[1].before.mtimeNsec, 123456789);
+  EXPECT_TRUE(read->steps[2].done);
+  EXPECT_FALSE(read->steps[2].after.known);
+  EXPECT_TRUE(read->stopped && read->finished && read->undoBegun && read->undone);
+  EXPECT_EQ(read->stoppedDone, 2u);
+
+  // A journal of the first format (no token) still reads: batches undone after an update.
+  const auto old = ParseJournal(
+      "ostrel-journal 1\nbatch 3 1700000000 lower 0 0 1 2 /p\ncount 1\n"
+      "step 0 A a 5 1 2 3 4 5\nplanned 1\ndone 0 -\nfinished\n");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->token, 0u);
+  EXPECT_TRUE(old->steps[0].done && old->finished);
+}
+
+TEST(JournalFormat, WhatCouldLeadUndoAstrayIsRefused) {
+  const std::string head =
+      "ostrel-journal 2\nbatch 1 1700000000 lower 0 0 1 2 0000000000000001 /p\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a path up", head + "count 1\nstep 0 ../x y -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: ../x"},
+      {"an absolute name", head + "count 1\nstep 0 a /etc/passwd -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: a"},
+      {"a name with a slash inside", head + "count 1\nstep 0 a/b c -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: a/b"},
+      {"the folder itself", head + "count 1\nstep 0 . c -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: ."},
+      {"an empty name", head + "count 1\nstep 0 \\0 c -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: \\0"},
+      {"a NUL byte", head + "count 1\nstep 0 a\\x00b c -\nplanned 1\n",
+       "記録に項目の名前ではないものがあります: a\\x00b"},
+      {"a relative folder",
+       "ostrel-journal 2\nbatch 1 1 lower 0 0 1 2 0000000000000001 photos\ncount 0\nplanned 0\n",
+       "記録のフォルダが絶対パスではありません"},
+      {"a plan cut short", head + "count 2\nstep 0 A a -\n", "記録が途中で切れています"},
+      {"fewer steps than counted", head + "count 2\nstep 0 A a -\nplanned 1\n",
+       "記録が壊れています"},
+      {"a step twice", head + "count 2\nstep 0 A a -\nstep 0 B b -\nplanned 2\n",
+       "記録が壊れています"},
+      {"a line too long", head + "count 1\nstep 0 " + std::string(30000, 'a') + " b -\nplanned 1\n",
+       "記録が壊れています"},
+      {"not ours", "hello\n", "Ostrel の記録ではありません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string problem;
+    EXPECT_FALSE(ParseJournal(c.text, &problem));
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
+struct Store {
+  TempDir dir;
+  std::string state = dir / "state/ostrel";
+  JournalStore store{state};
+  Store() { SetActiveCodePage(Utf8CodePage()); }
+
+  CheckedBatch Batch(BatchOperation operation, std::vector<std::string> names) {
+    BatchRequest request;
+    request.folder = dir / "photos";
+    request.operation = operation;
+    request.positionText = "1";
+    request.amountText = "1";
+    request.names = std::move(names);
+    return CheckBatch(PlanBatch(std::move(request)));
+  }
+};
+
+TEST(Journal, AJournalTooLargeForItsPlanOrUnreadableIsPassedOverWithAWarning) {
+  Store s;
+  s.dir.MakeFile("photos/A.TXT", "a");
+  CheckedBatch first = s.Batch(BatchOperation::Lower, {"A.TXT"});
+  RunBatch(first, &s.store);
+  // A file of a gigabyte that claims one step: refused unread, nothing held in memory.
+  const std::string huge = s.state + "/000002.journal";
+  test::WriteFile(huge,
+                  "ostrel-journal 2\nbatch 2 1700000000 lower 0 0 1 2 0000000000000001 /p\n"
+                  "count 1\n");
+  ASSERT_EQ(::truncate(huge.c_str(), 1LL << 30), 0);
+  test::WriteFile(s.state + "/000003.journal", "ostrel-journal 2\nbatch 3 cut");
+
+  std::vector<std::string> warnings;
+  const auto history = s.store.History(&warnings);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].number, 1u);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_THAT(warnings[0], HasSubstr("000003.journal を読めないので飛ばしました: "));
+  EXPECT_THAT(warnings[1], HasSubstr("000002.journal を読めないので飛ばしました: "
+                                     "記録がその計画より大きすぎます"));
+  std::string problem;
+  EXPECT_FALSE(ReadJournal(huge, &problem));
+  EXPECT_EQ(problem, "記録がその計画より大きすぎます");
+  EXPECT_LT(test::PeakMemoryKiB(), 200 * 1024);
+}
+
+TEST(Journal, TheStateFolderMustBePrivateAndTheUsersOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& state)> make;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a link to a folder elsewhere",
+       [](const std::string& state) {
+         ::mkdir((state + ".elsewhere").c_str(), 0700);
+         ASSERT_EQ(::symlink((state + ".elsewhere").c_str(), state.c_str()), 0);
+       },
+       " はフォルダではありません (リンクはたどりません)"},
+      {"another user's folder",
+       [](const std::string& state) {
+         ::mkdir(state.c_str(), 0700);
+         ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+       },
+       " は別のユーザーのフォルダです"},
+      {"a folder others may write in",
+       [](const std::string& state) {
+         ::mkdir(state.c_str(), 0700);
+         ::chmod(state.c_str(), 0777);
+       },
+       " はほかのユーザーも書き込めるフォルダです"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (::geteuid() != 0 && std::string(c.what) == "another user's folder") continue;
+    Store s;
+    s.dir.MakeFile("photos/A.TXT", "a");
+    ::mkdir((s.dir / "state").c_str(), 0700);
+    c.make(s.state);
+    CheckedBatch batch = s.Batch(BatchOperation::Lower, {"A.TXT"});
+    try {
+      RunBatch(batch, &s.store);
+      ADD_FAILURE() << "ran without a usable journal";
+    } catch (const JournalUnavailable& error) {
+      EXPECT_THAT(error.Message(), HasSubstr(c.problem));
+    }
+    EXPECT_EQ(ListFolder(s.dir / "photos"), "A.TXT");  // nothing done
+  }
+}
+
+TEST(Journal, WithoutAHomeTheStateGoesToTheAccountsHomeNeverToASharedFolder) {
+  const test::ScopedEnvironment noHome("HOME", std::nullopt);
+  const test::ScopedEnvironment noState("XDG_STATE_HOME", std::nullopt);
+  const std::string folder = DefaultJournalFolder();
+  EXPECT_EQ(folder.find("/tmp"), std::string::npos) << folder;
+  EXPECT_THAT(folder, testing::EndsWith("/.local/state/ostrel"));
+}
+
+TEST(Journal, AFullDiskStopsTheBatchBeforeItActsAndLeavesNothing) {
+  TempDir dir;
+  dir.MakeFile("photos/A.TXT", "a");
+  dir.MakeFolder("state");
+  const std::string state = dir / "state";
+  OSTREL_EXPECT_ON_TMPFS(state, {16 * 1024, 0}, [&] {
+    SetActiveCodePage(Utf8CodePage());
+    test::WriteFile(state + "/filler", std::string(12 * 1024, 'f'));
+    JournalStore store(state + "/ostrel");
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i) {
+      many.push_back("A" + std::to_string(i) + std::string(40, 'X'));
+    }
+    many.push_back("A.TXT");
+    BatchRequest request;
+    request.folder = dir / "photos";
+    request.operation = BatchOperation::Lower;
+    request.names = many;
+    CheckedBatch batch = CheckBatch(PlanBatch(std::move(request)));
+    try {
+      RunBatch(batch, &store);
+      ADD_FAILURE() << "ran although its journal could not be written";
+    } catch (const JournalUnavailable& error) {
+      EXPECT_THAT(error.Message(), HasSubstr("元に戻すための記録を書けません: "));
+    }
+    EXPECT_EQ(ListFolder(dir / "photos"), "A.TXT");
+    EXPECT_EQ(ListFolder(state + "/ostrel"), "lock");  // no journal, cut or whole
+  });
+}
+
+TEST(Journal, PruningKeepsABatchStillRunningOrBeingUndoneElsewhere) {
+  Store s;
+  s.dir.MakeFile("photos/x1.txt", "x");
+  // The first batch still runs: its writer holds its file.
+  CheckedBatch running = s.Batch(BatchOperation::Upper, {"x1.txt"});
+  const auto writer = s.store.Begin(running);
+  ASSERT_TRUE(writer);
+  for (std::size_t i = 0; i < JournalStore::kMaxBatches + 5; ++i) {
+    CheckedBatch batch = s.Batch(i % 2 ? BatchOperation::Upper : BatchOperation::Lower,
+                                 {i % 2 ? "x1.txt" : "X1.TXT"});
+    RunBatch(batch, &s.store);
+  }
+  EXPECT_EQ(::access(writer->Path().c_str(), F_OK), 0);
+  EXPECT_EQ(::access((s.state + "/000002.journal").c_str(), F_OK), -1);  // not running: pruned
+}
+
+TEST(Journal, ABatchThatChangesNothingIsNotRecorded) {
+  Store s;
+  s.dir.MakeFile("photos/lower.txt", "x");
+  CheckedBatch batch = s.Batch(BatchOperation::Lower, {"lower.txt"});
+  RunBatch(batch, &s.store);
+  EXPECT_TRUE(s.store.History().empty());
+  s.dir.MakeFolder("photos/temp");
+  CheckedBatch renumber = s.Batch(BatchOperation::Renumber, {"lower.txt"});  // no number
+  RunBatch(renumber, &s.store);
+  EXPECT_TRUE(s.store.History().empty());
+}
+
+TEST(Journal, AnotherProgramHoldingTheLockIsWaitedForAnnouncedAndCanBeLeft) {
+  Store s;
+  s.dir.MakeFile("photos/A.TXT", "a");
+  const UniqueFd folder = s.store.OpenFolder(true);
+  const UniqueFd held = s.store.Lock(folder.Get());  // another program numbering its batch
+  std::string announced;
+  std::atomic<bool> cancel{false};
+  LockWait wait;
+  wait.announce = [&](const std::string& where) {
+    announced = where;
+    cancel = true;  // the user presses Ctrl+C
+  };
+  wait.cancel = &cancel;
+  JournalStore waiting(s.state);
+  waiting.SetLockWait(wait);
+  CheckedBatch batch = s.Batch(BatchOperation::Lower, {"A.TXT"});
+  EXPECT_THROW(RunBatch(batch, &waiting), JournalUnavailable);
+  EXPECT_EQ(announced, s.state);
+  EXPECT_EQ(ListFolder(s.dir / "photos"), "A.TXT");
+}
+
+}  // namespace
+}  // namespace ostrel
