@@ -167,5 +167,24 @@ TEST_F(BatchFolderTest, CtrlZTakesTheLastBatchBackOnceConfirmed) {
       << history.out;
 }
 
+TEST_F(BatchFolderTest, AJournalThatCannotBeWrittenAsksBeforeABatchThatCouldNotBeUndone) {
+  dir.MakeFile("work/IMG_0001.JPG", "one");
+  dir.MakeFile("state", "a file where the journal's folder should be");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  Open();
+  Show();
+  answer = false;
+  LowerCaseEverything();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].rfind("元に戻すための記録を書けません: ", 0), 0u) << questions[0];
+  EXPECT_NE(questions[0].find("\n記録なしで実行しますか？ (この変換は元に戻せません)"),
+            std::string::npos);
+  EXPECT_EQ(ListFolder(dir / "work"), "IMG_0001.JPG");  // declined: nothing done
+
+  answer = true;
+  LowerCaseEverything();
+  EXPECT_EQ(ListFolder(dir / "work"), "img_0001.jpg");
+}
+
 }  // namespace
 }  // namespace ostrel
