@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <QCommandLineParser>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -28,6 +33,32 @@ std::string StartFolder(int argc, char** argv) {
     }
   }
   return {};
+}
+
+// SIGTERM and SIGHUP (a logout, a closed terminal) end the program as closing the window does: a
+// batch stops after the item in progress and is recorded as stopped. The handler only writes a
+// byte; the window is closed from the event loop.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminate(int) {
+  const char byte = 1;
+  (void)!::write(signalPipe[1], &byte, 1);
+}
+
+void CloseOnTerminate(QWidget& window) {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) > 0) {
+    }
+    window.close();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -70,6 +101,7 @@ int main(int argc, char** argv) {
   environment.startFolder = StartFolder(argc, argv);
   environment.services.report = ostrel::ShowErrorBox;
   ostrel::TForm1 form(environment);
+  CloseOnTerminate(form);
   form.show();
   return application.exec();
 }
