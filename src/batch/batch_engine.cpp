@@ -99,7 +99,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
 
 // An item an interrupted batch left under a staging name is told, not hidden: undo puts it back.
 void NoteStaging(CheckedBatch& batch, std::string_view name) {
-  if (!IsStagingName(name)) return;
+  if (!IsStagingName(name.substr(name.find_last_of('/') + 1))) return;
   batch.notes.push_back(std::string(name) +
                         ": 中断された変換が残した項目です (ostrel-cli undo で元に戻ります)");
 }
@@ -124,6 +124,7 @@ void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
     if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
       MarkConflict(steps[i], kExists);
     }
+    if (name[0] == '.') NoteStaging(batch, std::string(kTempFolder) + "/" + std::string(name));
   });
   if (batch.tempProblem.empty()) return;
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {

@@ -512,7 +512,11 @@ void TForm1::Undo1Click() {
   FileAllRead(*this);
   DirectoryListBox1->Refresh();
   UpdatePlanList();
-  const BatchMessage message = UndoMessage(outcome);
+  BatchMessage message = UndoMessage(outcome);
+  // Journals passed over are told too: the batch taken back may not be the one the user thinks.
+  for (const std::string& warning : outcome.warnings) {
+    message.text = warning + (message.text.empty() ? "" : "\n") + message.text;
+  }
   if (!message.text.empty()) throw EInOutError(0, message.text, message.details);
 }
 
