@@ -138,7 +138,8 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
 // afterwards is: a file written into our placeholder meanwhile (its mode 0 leaves that to
 // privileged programs) shows on the placeholder's descriptor, and the item then goes back under
 // its old name and the rename fails, though what was written is lost. The link count is no help:
-// FUSE reports it unreliably for a replaced file.
+// FUSE reports it unreliably for a replaced file. For a folder the same window can cost no more
+// than an empty folder, the only thing a folder's rename can replace.
 
 // Whether name is still the placeholder made as made: the same item, and still empty.
 bool IsPlaceholder(int dirFd, const std::string& name, const struct stat& made) {
