@@ -12,6 +12,7 @@
 #include "batch/journal_format.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
+#include "platform/volumes.h"
 
 namespace ostrel {
 
@@ -20,6 +21,11 @@ namespace {
 constexpr char kExists[] = "同じ名前の項目がすでにあります";
 // The item's own line stays short; the report's line for "temp" says what is wrong with it.
 constexpr char kTempUnusable[] = "temp を使えません";
+
+bool IsFolderAt(int dirFd, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
 
 [[noreturn]] void RaiseFolderError(const std::string& path, const PlatformResult& result) {
   const std::string folder = DisplayName(path);
@@ -86,6 +92,9 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
   // the journal can tell, so that a crash in between leaves nothing undo cannot find.
   std::string staging = StagingName(batch.token, index);
   if (!plan.Renumbers()) {
+    if (batch.foldersUnsafe && IsFolderAt(batch.folder.Get(), step.source)) {
+      return PlatformResult::Refused(EPERM, kFolderRenameLoses);
+    }
     return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
   }
   if (plan.request.makeFolders) {
@@ -154,6 +163,9 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   batch.token = NewBatchToken();
   const std::string& folder = batch.plan.request.folder;
   batch.folder = OpenBatchFolder(folder);
+  if (!batch.plan.Renumbers()) {
+    batch.foldersUnsafe = RenamingFoldersLosesContents(batch.folder.Get(), folder);
+  }
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
         0, "フォルダ " + DisplayName(folder) +
@@ -206,6 +218,10 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();
   batch.folder = std::move(folder);
+  if (!batch.plan.Renumbers()) {
+    batch.foldersUnsafe =
+        RenamingFoldersLosesContents(batch.folder.Get(), batch.plan.request.folder);
+  }
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
   if (batch.plan.Renumbers()) {

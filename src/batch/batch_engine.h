@@ -22,12 +22,19 @@ struct CheckedBatch {
   std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
   bool createdTemp = false;  // set by the execution when it made "temp"
   bool stopped = false;      // set by the execution when it was cancelled
+  // Renaming a folder here would empty it (a file system that loses a renamed folder's entries):
+  // folders are then left alone.
+  bool foldersUnsafe = false;
   // Names the hidden staging names of this batch's steps (StagingName): random, and recorded in
   // the journal, so that an item a crash leaves under one is found again, and by nobody else.
   std::uint64_t token = 0;
   std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
   std::vector<std::uint32_t> order;  // the steps to do, in the order they are carried out
 };
+
+// Why a folder is left alone where renaming it would empty it.
+inline constexpr char kFolderRenameLoses[] =
+    "このボリューム (fusefat) ではフォルダの名前を変えると中身が失われるので、変えませんでした";
 
 // A new batch's token: random, never 0.
 std::uint64_t NewBatchToken();

@@ -70,6 +70,11 @@ bool IsCopyOf(int copy, off_t copySize, int source) {
   return true;
 }
 
+mode_t StatMode(int dirFd, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_mode : 0;
+}
+
 std::unordered_set<std::string> NamesOf(int dirFd) {
   std::unordered_set<std::string> names;
   (void)VisitFolderNames(dirFd, [&](std::string_view name) { names.emplace(name); });
@@ -104,6 +109,7 @@ private:
   UniqueFd journal_;
   UniqueFd folder_;
   bool inodesHold_ = true;
+  bool foldersUnsafe_ = false;
 };
 
 void UndoRun::Add(std::string now, std::string restored, const PlatformResult& result) {
@@ -155,6 +161,10 @@ void UndoRun::UndoRenames() {
     // name is the very one; where inode numbers do not last, also only if the old name is free.
     const bool ours = Matches(target, step.before) &&
                       (step.done || (!batch.finished && (inodesHold_ || !atSource)));
+    if (ours && foldersUnsafe_ && S_ISDIR(StatMode(folder, step.target))) {
+      Leave(step.target, step.source, kFolderRenameLoses);
+      continue;
+    }
     if (ours) {
       if (options_.dryRun) {
         Add(step.target, step.source,
@@ -167,7 +177,9 @@ void UndoRun::UndoRenames() {
     if (!staging.empty() && names.count(staging)) {
       // Cut between the two renames of a case change: the item waits under the staging name.
       const ItemStamp hidden = StampAt(folder, staging);
-      if (!Matches(hidden, step.before)) {
+      if (foldersUnsafe_ && S_ISDIR(StatMode(folder, staging))) {
+        Leave(staging, step.source, kFolderRenameLoses);
+      } else if (!Matches(hidden, step.before)) {
         Leave(staging, step.source, kChangedSince);
       } else if (options_.dryRun) {
         Add(staging, step.source, PlatformResult::Success());
@@ -344,6 +356,8 @@ UndoOutcome UndoRun::Run() {
     throw EInOutError(0, "フォルダ " + DisplayName(batch.folder) +
                              " は別のフォルダに置き換えられています。この変換は元に戻せません");
   }
+  foldersUnsafe_ = batch.operation != BatchOperation::Renumber &&
+                   RenamingFoldersLosesContents(folder_.Get(), batch.folder);
   outcome_.interrupted = !batch.finished;
   // Told before the first item moves: a second undo after this one is cut short counts what is
   // already back as done.

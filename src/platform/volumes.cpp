@@ -2,6 +2,7 @@
 
 #include <libmount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -199,6 +200,17 @@ const Volume* VolumeOfPath(const std::vector<Volume>& volumes, const std::string
     if (holds && (!best || mp.size() > best->mountPoint.size())) best = &volume;
   }
   return best;
+}
+
+bool RenamingFoldersLosesContents(int folderFd, const std::string& path) {
+  constexpr long kFuseMagic = 0x65735546;
+  struct statfs volume {};
+  if (::fstatfs(folderFd, &volume) != 0 || static_cast<long>(volume.f_type) != kFuseMagic) {
+    return false;
+  }
+  const std::vector<Volume> volumes = LinuxVolumeSource().Volumes();
+  const Volume* holding = VolumeOfPath(volumes, path);
+  return holding && (holding->fsType == "fuse.fusefat" || holding->fsType == "fusefat");
 }
 
 Drives::Drives(std::shared_ptr<const VolumeSource> source) : source_(std::move(source)) {

@@ -57,6 +57,10 @@ constexpr unsigned kCaseSensitiveSearch = 0x1;
 constexpr unsigned kCasePreservedNames = 0x2;
 unsigned CaseFlagsForFileSystem(const std::string& fsType);
 
+// Whether renaming a folder in the folder open as folderFd (at path) would empty it: fusefat
+// loses a renamed folder's entries, for good. Asks the mount table only on a FUSE volume.
+bool RenamingFoldersLosesContents(int folderFd, const std::string& path);
+
 // The machine's volumes, read once per call of Reload (mounts rarely change while a dialog is up;
 // the drive selector reloads when it fills its list).
 class Drives {

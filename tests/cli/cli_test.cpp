@@ -393,3 +393,30 @@ TEST(Cli, SigtermStopsABatchLikeCtrlCAndHistoryShowsHowFarItGot) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// fusefat empties a folder it renames: Ostrel leaves folders there alone, and says why.
+TEST(Cli, OnFusefatAFolderIsNeverRenamedSinceThatWouldEmptyIt) {
+  TempDir dir;
+  const std::string volume = dir / "fat";
+  dir.MakeFolder("fat");
+  OSTREL_EXPECT_ON_FAT(dir / "fat.img", volume, [&] {
+    test::WriteFile(volume + "/Notes.TXT", "notes");
+    ASSERT_EQ(::mkdir((volume + "/Album").c_str(), 0755), 0);
+    test::WriteFile(volume + "/Album/Photo.JPG", "photo");
+    auto run = Cli({"upper", "--folders", volume});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("フォルダの名前を変えると中身が失われるので、変えませんでした"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadFile(volume + "/Album/Photo.JPG"), "photo");
+    run = Cli({"upper", volume});  // files are renamed as ever
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(volume + "/NOTES.TXT"), "notes");
+  });
+}
+
+}  // namespace
+}  // namespace ostrel
