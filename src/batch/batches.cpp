@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "batch/batch_report.h"
+#include "batch/batch_run.h"
 #include "platform/directory.h"
 #include "platform/name_text.h"
 
@@ -70,7 +71,7 @@ void FinishWindowBatch(BatchWindow& window, CheckedBatch& batch) {
 
 void RunWindowBatch(BatchWindow& window, BatchOperation operation, const ExecuteOptions& options) {
   CheckedBatch batch = PrepareWindowBatch(window, operation);
-  ExecuteBatch(batch, options);
+  RunRecordedBatch(batch, nullptr, options);
   FinishWindowBatch(window, batch);
 }
 
