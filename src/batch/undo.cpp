@@ -56,14 +56,15 @@ bool ReadFull(int fd, char* data, std::size_t size) {
 }
 
 // Whether copy is what a copy of source makes, whole or cut short by a crash: no longer than the
-// source, every byte the source's or still zero (blocks a power loss left unwritten).
-bool IsCopyOf(int copy, off_t copySize, int source) {
+// source, every byte the source's or still zero (blocks a power loss left unwritten); exact: every
+// byte the source's.
+bool IsCopyOf(int copy, off_t copySize, int source, bool exact) {
   std::vector<char> x(1 << 16), y(1 << 16);
   for (off_t done = 0; done < copySize;) {
     const auto n = static_cast<std::size_t>(std::min<off_t>(copySize - done, 1 << 16));
     if (!ReadFull(copy, x.data(), n) || !ReadFull(source, y.data(), n)) return false;
     for (std::size_t i = 0; i < n; ++i) {
-      if (x[i] != y[i] && x[i] != 0) return false;
+      if (x[i] != y[i] && (exact || x[i] != 0)) return false;
     }
     done += static_cast<off_t>(n);
   }
@@ -284,10 +285,14 @@ void UndoRun::UndoCopies() {
         }
       } else if (step.done || !batch.finished) {
         // No mark, or the disk lost part of what the mark saw: the batch's copy, whole or cut
-        // short, carries its source's modification time and nothing but its bytes.
-        remove = original.known && now.mtimeSec == original.mtimeSec &&
-                 now.mtimeNsec == original.mtimeNsec && now.size <= original.size &&
-                 IsCopyOf(copy.Get(), copyStat.st_size, source.Get());
+        // short, holds nothing but its source's bytes, and carries its source's modification
+        // time unless it is whole (a volume may not have kept the time; a whole copy of a file
+        // still there loses nothing when it goes).
+        const bool sameTime =
+            now.mtimeSec == original.mtimeSec && now.mtimeNsec == original.mtimeNsec;
+        remove = original.known && now.size <= original.size &&
+                 (sameTime || now.size == original.size) &&
+                 IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), now.size == original.size);
         if (!remove) {
           if (step.done) Leave(shown, {}, original.known ? kChangedSince : kSourceGone);
           continue;

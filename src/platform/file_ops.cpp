@@ -328,6 +328,7 @@ PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
   (void)::fchmod(out.Descriptor(), st.st_mode & 01777);
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   (void)::futimens(out.Descriptor(), times);
+  out.KeepTimes(times);
   return out.CommitNoReplace(control.made);
 }
 

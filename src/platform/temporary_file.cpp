@@ -77,6 +77,7 @@ PlatformResult TemporaryFile::CommitWith(Rename rename) {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return PlatformResult::FromErrno(errno);  // removed by the destructor
+  if (keepTimes_) (void)::utimensat(dirFd_, path_.c_str(), times_, AT_SYMLINK_NOFOLLOW);
   PlatformResult renamed = rename();
   if (!renamed) return renamed;
   committed_ = true;
@@ -95,6 +96,10 @@ PlatformResult TemporaryFile::CommitNoReplace(ItemStamp* made) {
   if (!unnamed_) {
     PlatformResult result =
         CommitWith([this] { return RenameNoReplaceAt(dirFd_, path_, dirFd_, target_); });
+    // fusefat gives a file written in this mount the time of its rename: the times again.
+    if (result && keepTimes_) {
+      (void)::utimensat(dirFd_, target_.c_str(), times_, AT_SYMLINK_NOFOLLOW);
+    }
     if (result && made) *made = StampAt(dirFd_, target_);
     return result;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -47,6 +48,13 @@ public:
   // otherwise, and the temporary file is gone either way. made, when given, receives the stamp
   // of the file as it now stands under the target's name.
   PlatformResult CommitNoReplace(ItemStamp* made = nullptr);
+  // Access and modification times the file gets once closed, before it takes its name: some
+  // volumes (fusefat) set the modification time to the moment of the last close.
+  void KeepTimes(const struct timespec (&times)[2]) {
+    times_[0] = times[0];
+    times_[1] = times[1];
+    keepTimes_ = true;
+  }
 
 private:
   template <class Rename>
@@ -59,6 +67,8 @@ private:
   int error_ = 0;
   bool committed_ = false;
   bool unnamed_ = false;
+  bool keepTimes_ = false;
+  struct timespec times_[2] = {};
 };
 
 }  // namespace ostrel
