@@ -139,11 +139,14 @@ void UndoRun::Mark(const std::string& line) {
   if (WriteAll(journal_.Get(), line)) (void)::fdatasync(journal_.Get());
 }
 
-// The item the batch renamed: same size and modification time, and the same inode where the
-// volume keeps inode numbers (not FAT-like volumes, whose numbers change with a remount).
+// The item the batch renamed: same inode, size and modification time.
 bool UndoRun::Matches(const ItemStamp& now, const ItemStamp& before) const {
-  return now.known && before.known && SameTimes(now, before) &&
-         (!inodesHold_ || now.inode == before.inode);
+  if (!now.known || !before.known) return false;
+  // FAT-like volumes through FUSE keep neither inode numbers nor, after a rename, modification
+  // times (fusefat gives a renamed file the time of the rename): there the size and the names
+  // tell. A rename taken back on too little evidence only gives a file its old name again.
+  if (!inodesHold_) return now.size == before.size;
+  return SameTimes(now, before) && now.inode == before.inode;
 }
 
 void UndoRun::UndoRenames() {
@@ -277,8 +280,12 @@ void UndoRun::UndoCopies() {
       const ItemStamp original = source.IsOpen() ? StampOfFile(source.Get()) : ItemStamp{};
       bool remove = false;
       if (asMade) {
-        // The copy may be the only one left: it goes only while its source is there unchanged.
-        remove = original.known && SameTimes(original, step.after);
+        // The copy may be the only one left: it goes only while its source is there unchanged;
+        // where the volume keeps no inode numbers nor reliable times, byte for byte the copy.
+        remove = original.known &&
+                 (inodesHold_ ? SameTimes(original, step.after)
+                              : original.size == step.after.size &&
+                                    IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), true));
         if (!remove) {
           Leave(shown, {}, kSourceGone);
           continue;

@@ -298,16 +298,19 @@ public:
   }
 };
 
-TEST(Undo, OnVolumesWhoseInodeNumbersDoNotLastItemsAreKnownByNameSizeAndTime) {
+TEST(Undo, OnVolumesWhoseInodeNumbersDoNotLastItemsAreKnownByNameAndSize) {
   Fixture f;
   const Drives fat(std::make_shared<FatLikeVolumes>());
   const std::string before = test::TreeSnapshot(f.folder);
   Journaled(f.store, Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"}));
+  ASSERT_EQ(ListFolder(f.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG NOTES.TXT");
   CutAfterThePlan(f.store.History().front().path);  // the marks were lost too
   // Remounted: the same folder and items, every inode number new.
   ASSERT_EQ(test::Shell("cd '" + f.dir.Path() + "' && cp -a photos again && rm -r photos && " +
                         "mv again photos"),
             0);
+  // And fusefat gives a renamed file the time of its rename.
+  ASSERT_EQ(test::Shell("touch '" + f.folder + "/NOTES.TXT'"), 0);
   const UndoOutcome outcome = UndoNewest(f.store, fat);
   EXPECT_EQ(UndoMessage(outcome).details, "");
   EXPECT_EQ(test::TreeSnapshot(f.folder), before);
