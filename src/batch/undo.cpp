@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_set>
@@ -97,6 +98,7 @@ private:
   void UndoRenames();
   void UndoCopies();
   void UndoFolders(int temp, const std::unordered_set<std::string>& names);
+  bool RemovePlaceholder(int folder, const std::string& name);
   bool Matches(const ItemStamp& now, const ItemStamp& before) const;
   void Add(std::string now, std::string restored, const PlatformResult& result);
   void Back(std::string now, std::string restored);
@@ -158,7 +160,7 @@ void UndoRun::UndoRenames() {
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
     const std::string staging = batch.token ? StagingName(batch.token, step.index) : std::string();
-    const bool atTarget = names.count(step.target) != 0;
+    bool atTarget = names.count(step.target) != 0;
     const bool atSource = names.count(step.source) != 0;
     const ItemStamp target = atTarget ? StampAt(folder, step.target) : ItemStamp{};
     // Without a mark the rename is the batch's only if it was cut short and the item at the new
@@ -178,7 +180,12 @@ void UndoRun::UndoRenames() {
       }
       continue;
     }
-    if (!staging.empty() && names.count(staging)) {
+    const bool atStaging = !staging.empty() && names.count(staging) != 0;
+    if (atTarget && !step.done && !batch.finished && (atSource || atStaging) &&
+        RemovePlaceholder(folder, step.target)) {
+      atTarget = false;
+    }
+    if (atStaging) {
       // Cut between the two renames of a case change: the item waits under the staging name.
       const ItemStamp hidden = StampAt(folder, staging);
       if (foldersUnsafe_ && S_ISDIR(StatMode(folder, staging))) {
@@ -199,6 +206,19 @@ void UndoRun::UndoRenames() {
     if (!step.done) continue;  // never carried out
     Leave(step.target, step.source, atTarget ? kChangedSince : kGoneSince);
   }
+}
+
+// Where a volume refuses renames that cannot replace, the new name is first taken by an empty
+// placeholder; a crash before the rename over it leaves it there, the item still at its old name or
+// its staging name. Only an empty file or an empty folder is removed, so nothing is lost.
+bool UndoRun::RemovePlaceholder(int folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1) {
+    return options_.dryRun || ::unlinkat(folder, name.c_str(), 0) == 0;
+  }
+  return S_ISDIR(st.st_mode) && !options_.dryRun &&
+         ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names) {
@@ -298,7 +318,7 @@ void UndoRun::UndoCopies() {
         const bool sameTime =
             now.mtimeSec == original.mtimeSec && now.mtimeNsec == original.mtimeNsec;
         remove = original.known && now.size <= original.size &&
-                 (sameTime || now.size == original.size) &&
+                 (sameTime || now.size == original.size || now.size == 0) &&
                  IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), now.size == original.size);
         if (!remove) {
           if (step.done) Leave(shown, {}, original.known ? kChangedSince : kSourceGone);
@@ -319,7 +339,13 @@ void UndoRun::UndoCopies() {
   // "temp" goes too when this batch made it and nothing else is in it now.
   if (!options_.dryRun && (batch.tempCreated || batch.tempMissing)) {
     temp.Reset();
-    (void)::unlinkat(folder_.Get(), kTempFolder, AT_REMOVEDIR);
+    if (::unlinkat(folder_.Get(), kTempFolder, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+      const bool told =
+          std::any_of(outcome_.items.begin(), outcome_.items.end(),
+                      [](const UndoItem& item) { return item.status == StepStatus::Failed; });
+      // Whatever kept it is named already; otherwise it is named here.
+      if (!told) Leave(kTempFolder, {}, "temp はこの変換が作りましたが、空ではないので残しました");
+    }
   }
 }
 

@@ -259,7 +259,8 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
   for (const auto& item : outcome.items) {
     if (options.json) {
       WriteJsonLine(out, item.now, item.restored, UndoStatusWord(item), item.reason);
-    } else {
+    } else if (item.status != StepStatus::Failed) {
+      // What was left alone is told on standard error, not as if it had been taken back.
       out << item.now << " -> " << (item.restored.empty() ? "(removed)" : item.restored) << "\n";
     }
     problems |= item.status == StepStatus::Failed;

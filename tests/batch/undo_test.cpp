@@ -286,6 +286,35 @@ TEST(Undo, AnItemACrashLeftUnderItsStagingNameIsFoundAndPutBack) {
   EXPECT_EQ(Exact(f.folder), before);
 }
 
+// Where renames cannot refuse to replace, a new name is first held by an empty placeholder: a
+// crash before the rename over it leaves the placeholder, the item at its old or staging name.
+TEST(Undo, AnEmptyPlaceholderACrashLeftAtANewNameGoes) {
+  Fixture f;
+  const std::string before = Exact(f.folder);
+  const CheckedBatch lower =
+      Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG", "Notes.TXT"}));
+  // Put back by hand as the crash left them: one item never moved, one under its staging name.
+  ASSERT_EQ(::rename((f.folder + "/img_0001.jpg").c_str(), (f.folder + "/IMG_0001.JPG").c_str()),
+            0);
+  ASSERT_EQ(::rename((f.folder + "/notes.txt").c_str(),
+                     (f.folder + "/" + StagingName(lower.token, 1)).c_str()),
+            0);
+  test::WriteFile(f.folder + "/img_0001.jpg", "");
+  test::WriteFile(f.folder + "/notes.txt", "");
+  CutAfterThePlan(f.store.History().front().path);
+  EXPECT_EQ(UndoMessage(UndoNewest(f.store, f.drives)).details, "");
+  EXPECT_EQ(Exact(f.folder), before);
+
+  const CheckedBatch copy =
+      Journaled(f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0001.JPG"}));
+  ASSERT_EQ(::unlink((f.folder + "/temp/IMG_0002.JPG").c_str()), 0);
+  test::WriteFile(f.folder + "/temp/IMG_0002.JPG", "");  // the placeholder, made just now
+  test::WriteFile(f.folder + "/temp/" + StagingName(copy.token, 0), "one");
+  CutAfterThePlan(f.store.History().front().path);
+  EXPECT_EQ(UndoMessage(UndoNewest(f.store, f.drives)).details, "");
+  EXPECT_EQ(Exact(f.folder), before);
+}
+
 // fusefat, like a stick plugged in again, numbers every item anew: the folder and its items are
 // then known by their names, sizes and times.
 class FatLikeVolumes : public VolumeSource {
