@@ -25,6 +25,8 @@ struct CheckedBatch {
   // Renaming a folder here would empty it (a file system that loses a renamed folder's entries):
   // folders are then left alone.
   bool foldersUnsafe = false;
+  // Staging names in their short form (StagingName): long names would damage this folder.
+  bool shortStaging = false;
   // Names the hidden staging names of this batch's steps (StagingName): random, and recorded in
   // the journal, so that an item a crash leaves under one is found again, and by nobody else.
   std::uint64_t token = 0;

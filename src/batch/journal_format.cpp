@@ -12,6 +12,7 @@ constexpr std::string_view kMagic1 = "ostrel-journal 1";
 constexpr std::string_view kMagic2 = "ostrel-journal 2";
 constexpr std::string_view kStagingPrefix = ".ostrel-";
 constexpr std::string_view kStagingSuffix = ".tmp";
+constexpr std::string_view kShortAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
 template <class Number>
 void AppendNumber(std::string& out, Number value) {
@@ -104,7 +105,20 @@ constexpr char kDamaged[] = "記録が壊れています";
 
 }  // namespace
 
-std::string StagingName(std::uint64_t token, std::size_t index) {
+std::string StagingName(std::uint64_t token, std::size_t index, bool shortForm) {
+  if (shortForm) {
+    // splitmix64 of token and index: the step's name, without a table to keep.
+    std::uint64_t z = token ^ (static_cast<std::uint64_t>(index) * 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    std::string name = "~";
+    for (int i = 0; i < 10; ++i, z >>= 5) {
+      if (i == 7) name += '.';
+      name += kShortAlphabet[z & 31];
+    }
+    return name;
+  }
   char name[64];
   std::snprintf(name, sizeof name, ".ostrel-%016llx-%zu.tmp",
                 static_cast<unsigned long long>(token), index);
@@ -112,6 +126,12 @@ std::string StagingName(std::uint64_t token, std::size_t index) {
 }
 
 bool IsStagingName(std::string_view name) {
+  if (name.size() == 12 && name[0] == '~' && name[8] == '.') {
+    for (std::size_t i = 1; i < 12; ++i) {
+      if (i != 8 && kShortAlphabet.find(name[i]) == std::string_view::npos) return false;
+    }
+    return true;
+  }
   return name.size() > kStagingPrefix.size() + kStagingSuffix.size() &&
          name.substr(0, kStagingPrefix.size()) == kStagingPrefix &&
          name.substr(name.size() - kStagingSuffix.size()) == kStagingSuffix;

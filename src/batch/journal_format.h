@@ -46,8 +46,10 @@ struct JournalEntry {
 
 // The hidden name under which step index of the batch with token stays between the two renames
 // of a two-step move, or while its copy is written where the volume has no unnamed files.
-std::string StagingName(std::uint64_t token, std::size_t index);
-// Whether name has the form of a staging name (any batch's).
+// shortForm: an 8.3 name ("~XXXXXXX.XXX", 50 bits of the token and index), for fusefat, which
+// damages a folder in which names needing long entries are made and renamed.
+std::string StagingName(std::uint64_t token, std::size_t index, bool shortForm = false);
+// Whether name has the form of a staging name (any batch's, either form).
 bool IsStagingName(std::string_view name);
 
 // A name an item can have inside one folder: not empty, no "/", no NUL, not "." or "..".

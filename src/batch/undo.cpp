@@ -72,6 +72,18 @@ bool IsCopyOf(int copy, off_t copySize, int source, bool exact) {
   return true;
 }
 
+// The step's staging name as the folder holds it, in either form; when neither is there, the form
+// an undo's own two-step move is to use; empty for journals without a token.
+std::string StagingOf(const JournalEntry& batch, std::size_t index,
+                      const std::unordered_set<std::string>& names, bool preferShort) {
+  if (batch.token == 0) return {};
+  std::string shortForm = StagingName(batch.token, index, true);
+  std::string longForm = StagingName(batch.token, index);
+  if (names.count(shortForm)) return shortForm;
+  if (names.count(longForm)) return longForm;
+  return preferShort ? shortForm : longForm;
+}
+
 mode_t StatMode(int dirFd, const std::string& name) {
   struct stat st {};
   return ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? st.st_mode : 0;
@@ -113,6 +125,7 @@ private:
   UniqueFd folder_;
   bool inodesHold_ = true;
   bool foldersUnsafe_ = false;
+  bool shortStaging_ = false;
 };
 
 void UndoRun::Add(std::string now, std::string restored, const PlatformResult& result) {
@@ -159,7 +172,7 @@ void UndoRun::UndoRenames() {
   const std::unordered_set<std::string> names = NamesOf(folder);
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
-    const std::string staging = batch.token ? StagingName(batch.token, step.index) : std::string();
+    const std::string staging = StagingOf(batch, step.index, names, shortStaging_);
     bool atTarget = names.count(step.target) != 0;
     const bool atSource = names.count(step.source) != 0;
     const ItemStamp target = atTarget ? StampAt(folder, step.target) : ItemStamp{};
@@ -271,7 +284,7 @@ void UndoRun::UndoCopies() {
       const auto& step = *it;
       const std::string shown = ShownInTemp(step.target);
       // A copy a crash cut while it was written under its staging name is only a part: it goes.
-      if (const std::string staging = batch.token ? StagingName(batch.token, step.index) : "";
+      if (const std::string staging = StagingOf(batch, step.index, names, shortStaging_);
           !staging.empty() && names.count(staging) && !options_.dryRun) {
         struct stat st {};
         if (::fstatat(temp.Get(), staging.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -394,7 +407,8 @@ UndoOutcome UndoRun::Run() {
     throw EInOutError(0, "フォルダ " + DisplayName(batch.folder) +
                              " は別のフォルダに置き換えられています。この変換は元に戻せません");
   }
-  foldersUnsafe_ = batch.operation != BatchOperation::Renumber &&
+  shortStaging_ = LongNamesDamageFolder(folder_.Get(), batch.folder);
+  foldersUnsafe_ = batch.operation != BatchOperation::Renumber && shortStaging_ &&
                    RenamingFoldersLosesContents(folder_.Get(), batch.folder);
   outcome_.interrupted = !batch.finished;
   // Told before the first item moves: a second undo after this one is cut short counts what is

@@ -202,7 +202,9 @@ const Volume* VolumeOfPath(const std::vector<Volume>& volumes, const std::string
   return best;
 }
 
-bool RenamingFoldersLosesContents(int folderFd, const std::string& path) {
+namespace {
+
+bool OnFusefat(int folderFd, const std::string& path) {
   constexpr long kFuseMagic = 0x65735546;
   struct statfs volume {};
   if (::fstatfs(folderFd, &volume) != 0 || static_cast<long>(volume.f_type) != kFuseMagic) {
@@ -211,6 +213,16 @@ bool RenamingFoldersLosesContents(int folderFd, const std::string& path) {
   const std::vector<Volume> volumes = LinuxVolumeSource().Volumes();
   const Volume* holding = VolumeOfPath(volumes, path);
   return holding && (holding->fsType == "fuse.fusefat" || holding->fsType == "fusefat");
+}
+
+}  // namespace
+
+bool RenamingFoldersLosesContents(int folderFd, const std::string& path) {
+  return OnFusefat(folderFd, path);
+}
+
+bool LongNamesDamageFolder(int folderFd, const std::string& path) {
+  return OnFusefat(folderFd, path);
 }
 
 Drives::Drives(std::shared_ptr<const VolumeSource> source) : source_(std::move(source)) {

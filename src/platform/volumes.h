@@ -60,6 +60,9 @@ unsigned CaseFlagsForFileSystem(const std::string& fsType);
 // Whether renaming a folder in the folder open as folderFd (at path) would empty it: fusefat
 // loses a renamed folder's entries, for good. Asks the mount table only on a FUSE volume.
 bool RenamingFoldersLosesContents(int folderFd, const std::string& path);
+// Whether names that need long (VFAT) entries should be kept out of this folder: fusefat damages a
+// folder in which such names are made and renamed (twice-given short names, shared clusters).
+bool LongNamesDamageFolder(int folderFd, const std::string& path);
 
 // The machine's volumes, read once per call of Reload (mounts rarely change while a dialog is up;
 // the drive selector reloads when it fills its list).

@@ -112,6 +112,21 @@ TEST(JournalFormat, WhatCouldLeadUndoAstrayIsRefused) {
   }
 }
 
+TEST(JournalFormat, StagingNamesAreDerivableHiddenOrShortAndRecognised) {
+  const std::uint64_t token = 0x0123456789abcdefULL;
+  EXPECT_EQ(StagingName(token, 7), ".ostrel-0123456789abcdef-7.tmp");
+  // The short form fits 8.3 in capitals, so fusefat needs no long entry for it.
+  const std::string shortName = StagingName(token, 7, true);
+  EXPECT_THAT(shortName, testing::MatchesRegex("~[A-Z2-7]{7}\\.[A-Z2-7]{3}"));
+  EXPECT_EQ(StagingName(token, 7, true), shortName);
+  EXPECT_NE(StagingName(token, 8, true), shortName);
+  for (const std::string& name : {StagingName(token, 7), shortName})
+    EXPECT_TRUE(IsStagingName(name));
+  for (const char* name : {"IMG_0001.JPG", ".ostrel", "~ABCDEFG.HI", "~abcdefg.hij", ".tmp"}) {
+    EXPECT_FALSE(IsStagingName(name)) << name;
+  }
+}
+
 struct Store {
   TempDir dir;
   std::string state = dir / "state/ostrel";
