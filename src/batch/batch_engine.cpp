@@ -90,9 +90,9 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
   const BatchStep& step = plan.steps[index];
   // Where an item waits between two renames, or a copy is written without unnamed files: a name
   // the journal can tell, so that a crash in between leaves nothing undo cannot find.
-  std::string staging = StagingName(batch.token, index, batch.shortStaging);
+  std::string staging = StagingName(batch.token, index, batch.fusefat);
   if (!plan.Renumbers()) {
-    if (batch.foldersUnsafe && IsFolderAt(batch.folder.Get(), step.source)) {
+    if (batch.fusefat && IsFolderAt(batch.folder.Get(), step.source)) {
       return PlatformResult::Refused(EPERM, kFolderRenameLoses);
     }
     return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
@@ -163,9 +163,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   batch.token = NewBatchToken();
   const std::string& folder = batch.plan.request.folder;
   batch.folder = OpenBatchFolder(folder);
-  batch.shortStaging = LongNamesDamageFolder(batch.folder.Get(), folder);
-  batch.foldersUnsafe = !batch.plan.Renumbers() && batch.shortStaging &&
-                        RenamingFoldersLosesContents(batch.folder.Get(), folder);
+  batch.fusefat = OnFusefat(batch.folder.Get(), folder);
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
         0, "フォルダ " + DisplayName(folder) +
@@ -218,9 +216,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();
   batch.folder = std::move(folder);
-  batch.shortStaging = LongNamesDamageFolder(batch.folder.Get(), batch.plan.request.folder);
-  batch.foldersUnsafe = !batch.plan.Renumbers() && batch.shortStaging &&
-                        RenamingFoldersLosesContents(batch.folder.Get(), batch.plan.request.folder);
+  batch.fusefat = OnFusefat(batch.folder.Get(), batch.plan.request.folder);
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
   if (batch.plan.Renumbers()) {

@@ -22,11 +22,9 @@ struct CheckedBatch {
   std::string tempProblem;   // renumbering: why "temp" cannot be used; every step then conflicts
   bool createdTemp = false;  // set by the execution when it made "temp"
   bool stopped = false;      // set by the execution when it was cancelled
-  // Renaming a folder here would empty it (a file system that loses a renamed folder's entries):
-  // folders are then left alone.
-  bool foldersUnsafe = false;
-  // Staging names in their short form (StagingName): long names would damage this folder.
-  bool shortStaging = false;
+  // On fusefat (OnFusefat): folders are not renamed (it would empty them), and staging names take
+  // their short form (long names would damage the folder).
+  bool fusefat = false;
   // Names the hidden staging names of this batch's steps (StagingName): random, and recorded in
   // the journal, so that an item a crash leaves under one is found again, and by nobody else.
   std::uint64_t token = 0;

@@ -151,8 +151,13 @@ bool ReadHead(OpenedJournal& opened, JournalParser& parser, std::string* problem
   return true;
 }
 
-bool WithinBound(const OpenedJournal& opened, std::size_t count, std::string* problem) {
-  if (static_cast<std::uint64_t>(opened.size) > MaxJournalBytes(count)) {
+// Opens a journal and reads its head into parser: nothing more of a file is read when it is larger
+// than the plan its head announces could make it.
+bool OpenJournalHead(const std::string& path, OpenedJournal& opened, JournalParser& parser,
+                     std::string* problem) {
+  if (!OpenJournalFile(path, opened, problem) || !ReadHead(opened, parser, problem)) return false;
+  parser.SkipSteps();
+  if (static_cast<std::uint64_t>(opened.size) > MaxJournalBytes(parser.Count())) {
     if (problem) *problem = "記録がその計画より大きすぎます";
     return false;
   }
@@ -411,10 +416,8 @@ void JournalWriter::Attach(ExecuteOptions& options) {
 
 std::optional<JournalEntry> ReadJournalSummary(const std::string& path, std::string* problem) {
   OpenedJournal opened;
-  if (!OpenJournalFile(path, opened, problem)) return std::nullopt;
   JournalParser parser(true);
-  if (!ReadHead(opened, parser, problem)) return std::nullopt;
-  parser.SkipSteps();
+  if (!OpenJournalHead(path, opened, parser, problem)) return std::nullopt;
   // Marks only ever come at the end: "finished", "stopped" and "undone" are in the last lines.
   const std::int64_t tailStart = std::max<std::int64_t>(0, opened.size - 4096);
   std::string tail(static_cast<std::size_t>(opened.size - tailStart), '\0');
@@ -426,13 +429,8 @@ std::optional<JournalEntry> ReadJournalSummary(const std::string& path, std::str
     marks.remove_prefix(first == std::string_view::npos ? marks.size() : first + 1);
   }
   for (std::size_t end; (end = marks.find('\n')) != std::string_view::npos;) {
-    const std::string_view line = marks.substr(0, end);
-    // Step lines fall in the tail of a short journal; only marks count here.
-    if (line.rfind("step ", 0) != 0 && line.rfind("planned ", 0) != 0 &&
-        line.rfind("count ", 0) != 0 && line.rfind("batch ", 0) != 0 &&
-        line.rfind("ostrel-journal", 0) != 0) {
-      parser.Line(line);
-    }
+    // Plan lines fall in the tail of a short journal too; as marks they mean nothing.
+    parser.Line(marks.substr(0, end));
     marks.remove_prefix(end + 1);
   }
   auto entry = parser.Entry();
@@ -440,25 +438,19 @@ std::optional<JournalEntry> ReadJournalSummary(const std::string& path, std::str
     if (problem) *problem = parser.Problem();
     return std::nullopt;
   }
-  if (!WithinBound(opened, entry->stepCount, problem)) return std::nullopt;
   entry->path = path;
   return entry;
 }
 
 std::optional<JournalEntry> ReadJournal(const std::string& path, std::string* problem) {
   OpenedJournal opened;
-  if (!OpenJournalFile(path, opened, problem)) return std::nullopt;
   JournalParser head(true);
-  if (!ReadHead(opened, head, problem)) return std::nullopt;
-  // The head says how many steps there are: nothing larger than such a plan is read.
-  head.SkipSteps();
-  const auto summary = head.Entry();
-  if (!summary || !WithinBound(opened, summary->stepCount, problem)) return std::nullopt;
+  if (!OpenJournalHead(path, opened, head, problem)) return std::nullopt;
 
   JournalParser parser;
   int error = 0;
   const bool whole = ReadLines(
-      opened.fd.Get(), MaxJournalBytes(summary->stepCount),
+      opened.fd.Get(), MaxJournalBytes(head.Count()),
       [&](std::string_view line) { return parser.Line(line); }, error);
   auto entry = parser.Entry();
   if (!whole || !entry) {

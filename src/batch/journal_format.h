@@ -88,6 +88,8 @@ public:
   // The entry once every complete line was given; nullopt when refused or the plan is incomplete.
   std::optional<JournalEntry> Entry();
   const std::string& Problem() const { return problem_; }
+  // The step count the head gave (0 before it).
+  std::size_t Count() const { return count_; }
 
 private:
   bool Refuse(std::string why);

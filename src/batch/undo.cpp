@@ -124,8 +124,7 @@ private:
   UniqueFd journal_;
   UniqueFd folder_;
   bool inodesHold_ = true;
-  bool foldersUnsafe_ = false;
-  bool shortStaging_ = false;
+  bool fusefat_ = false;  // see CheckedBatch::fusefat
 };
 
 void UndoRun::Add(std::string now, std::string restored, const PlatformResult& result) {
@@ -172,7 +171,7 @@ void UndoRun::UndoRenames() {
   const std::unordered_set<std::string> names = NamesOf(folder);
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
-    const std::string staging = StagingOf(batch, step.index, names, shortStaging_);
+    const std::string staging = StagingOf(batch, step.index, names, fusefat_);
     bool atTarget = names.count(step.target) != 0;
     const bool atSource = names.count(step.source) != 0;
     const ItemStamp target = atTarget ? StampAt(folder, step.target) : ItemStamp{};
@@ -180,7 +179,7 @@ void UndoRun::UndoRenames() {
     // name is the very one; where inode numbers do not last, also only if the old name is free.
     const bool ours = Matches(target, step.before) &&
                       (step.done || (!batch.finished && (inodesHold_ || !atSource)));
-    if (ours && foldersUnsafe_ && S_ISDIR(StatMode(folder, step.target))) {
+    if (ours && fusefat_ && S_ISDIR(StatMode(folder, step.target))) {
       Leave(step.target, step.source, kFolderRenameLoses);
       continue;
     }
@@ -201,7 +200,7 @@ void UndoRun::UndoRenames() {
     if (atStaging) {
       // Cut between the two renames of a case change: the item waits under the staging name.
       const ItemStamp hidden = StampAt(folder, staging);
-      if (foldersUnsafe_ && S_ISDIR(StatMode(folder, staging))) {
+      if (fusefat_ && S_ISDIR(StatMode(folder, staging))) {
         Leave(staging, step.source, kFolderRenameLoses);
       } else if (!Matches(hidden, step.before)) {
         Leave(staging, step.source, kChangedSince);
@@ -284,7 +283,7 @@ void UndoRun::UndoCopies() {
       const auto& step = *it;
       const std::string shown = ShownInTemp(step.target);
       // A copy a crash cut while it was written under its staging name is only a part: it goes.
-      if (const std::string staging = StagingOf(batch, step.index, names, shortStaging_);
+      if (const std::string staging = StagingOf(batch, step.index, names, fusefat_);
           !staging.empty() && names.count(staging) && !options_.dryRun) {
         struct stat st {};
         if (::fstatat(temp.Get(), staging.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -407,9 +406,7 @@ UndoOutcome UndoRun::Run() {
     throw EInOutError(0, "フォルダ " + DisplayName(batch.folder) +
                              " は別のフォルダに置き換えられています。この変換は元に戻せません");
   }
-  shortStaging_ = LongNamesDamageFolder(folder_.Get(), batch.folder);
-  foldersUnsafe_ = batch.operation != BatchOperation::Renumber && shortStaging_ &&
-                   RenamingFoldersLosesContents(folder_.Get(), batch.folder);
+  fusefat_ = OnFusefat(folder_.Get(), batch.folder);
   outcome_.interrupted = !batch.finished;
   // Told before the first item moves: a second undo after this one is cut short counts what is
   // already back as done.

@@ -202,8 +202,6 @@ const Volume* VolumeOfPath(const std::vector<Volume>& volumes, const std::string
   return best;
 }
 
-namespace {
-
 bool OnFusefat(int folderFd, const std::string& path) {
   constexpr long kFuseMagic = 0x65735546;
   struct statfs volume {};
@@ -213,16 +211,6 @@ bool OnFusefat(int folderFd, const std::string& path) {
   const std::vector<Volume> volumes = LinuxVolumeSource().Volumes();
   const Volume* holding = VolumeOfPath(volumes, path);
   return holding && (holding->fsType == "fuse.fusefat" || holding->fsType == "fusefat");
-}
-
-}  // namespace
-
-bool RenamingFoldersLosesContents(int folderFd, const std::string& path) {
-  return OnFusefat(folderFd, path);
-}
-
-bool LongNamesDamageFolder(int folderFd, const std::string& path) {
-  return OnFusefat(folderFd, path);
 }
 
 Drives::Drives(std::shared_ptr<const VolumeSource> source) : source_(std::move(source)) {

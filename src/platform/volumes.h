@@ -57,12 +57,10 @@ constexpr unsigned kCaseSensitiveSearch = 0x1;
 constexpr unsigned kCasePreservedNames = 0x2;
 unsigned CaseFlagsForFileSystem(const std::string& fsType);
 
-// Whether renaming a folder in the folder open as folderFd (at path) would empty it: fusefat
-// loses a renamed folder's entries, for good. Asks the mount table only on a FUSE volume.
-bool RenamingFoldersLosesContents(int folderFd, const std::string& path);
-// Whether names that need long (VFAT) entries should be kept out of this folder: fusefat damages a
-// folder in which such names are made and renamed (twice-given short names, shared clusters).
-bool LongNamesDamageFolder(int folderFd, const std::string& path);
+// Whether the folder open as folderFd (at path) is on fusefat, whose faults a batch must work
+// around: it empties a folder it renames, and damages a folder in which names needing long (VFAT)
+// entries are made and renamed. Asks the mount table only on a FUSE volume.
+bool OnFusefat(int folderFd, const std::string& path);
 
 // The machine's volumes, read once per call of Reload (mounts rarely change while a dialog is up;
 // the drive selector reloads when it fills its list).
