@@ -189,6 +189,7 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
           other(item.name);
         } else {
           reading.items.push_back(std::move(item.name));
+          reading.inodes.push_back(item.inode);
         }
       },
       other);

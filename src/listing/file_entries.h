@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,6 +66,8 @@ std::vector<std::string> ListItems(const std::string& folder, bool folders,
 // sub-folder), in the folder's own order, and every other name it holds.
 struct FolderReading {
   std::vector<std::string> items;
+  std::vector<ino_t> inodes;  // of each item, as the listing gave them
+
   std::vector<std::string> others;
   PlatformResult result;
 };

@@ -169,6 +169,7 @@ PlatformResult VisitOpenDirectory(DIR* dir, const std::string& pattern, unsigned
     }
     entry.name.assign(name);
     entry.attributes = attributes;
+    entry.inode = found->d_ino;
     visit(entry);
   }
   return PlatformResult::Success();

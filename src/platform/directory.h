@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@ constexpr unsigned kAttrArchive = 0x20;
 struct DirEntry {
   std::string name;  // raw bytes as the file system holds them
   unsigned attributes = 0;
+  ino_t inode = 0;  // as the listing gave it (see ListingInodesHold)
 };
 
 // The attributes of one item: directory after following links; hidden for a name that begins
