@@ -164,6 +164,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   const std::string& folder = batch.plan.request.folder;
   batch.folder = OpenBatchFolder(folder);
   batch.fusefat = OnFusefat(batch.folder.Get(), folder);
+  const bool inodesListed = !batch.fusefat && ListingInodesHold(batch.folder.Get());
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
         0, "フォルダ " + DisplayName(folder) +
@@ -184,23 +185,26 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
     bySource.Insert(steps[i].source, i);
     placed[i] = 0;
   }
-  const auto visitSource = [&](std::string_view name) {
+  if (inodesListed && !batch.plan.Renumbers()) batch.listedInodes.assign(steps.size(), 0);
+  const auto visitSource = [&](std::string_view name, ino_t inode) {
     const std::size_t i = bySource.Find(name);
     if (i == NameIndex::kAbsent || placed[i]) return;
     batch.order.push_back(static_cast<std::uint32_t>(i));
     placed[i] = 1;
+    if (!batch.listedInodes.empty()) batch.listedInodes[i] = inode;
   };
   if (batch.plan.Renumbers()) {
     CheckTempTargets(batch, byTarget);
-    (void)VisitFolderNames(batch.folder.Get(), visitSource);
+    (void)VisitFolderEntries(batch.folder.Get(), visitSource);
   } else {
-    const PlatformResult read = VisitFolderNames(batch.folder.Get(), [&](std::string_view name) {
+    const auto visit = [&](std::string_view name, ino_t inode) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
         MarkConflict(steps[i], kExists);
       }
       if (name[0] == '.') NoteStaging(batch, name);
-      visitSource(name);
-    });
+      visitSource(name, inode);
+    };
+    const PlatformResult read = VisitFolderEntries(batch.folder.Get(), visit);
     if (!read) RaiseFolderError(folder, read);
   }
   // Items the folder no longer lists come last, in list order, and fail there.
@@ -211,12 +215,17 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
 }
 
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames) {
+                            const std::vector<std::string>& otherNames,
+                            std::vector<ino_t> inodes) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();
   batch.folder = std::move(folder);
   batch.fusefat = OnFusefat(batch.folder.Get(), batch.plan.request.folder);
+  if (!batch.fusefat && !batch.plan.Renumbers() && inodes.size() == batch.plan.steps.size() &&
+      ListingInodesHold(batch.folder.Get())) {
+    batch.listedInodes = std::move(inodes);
+  }
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
   if (batch.plan.Renumbers()) {

@@ -28,6 +28,10 @@ struct CheckedBatch {
   // Names the hidden staging names of this batch's steps (StagingName): random, and recorded in
   // the journal, so that an item a crash leaves under one is found again, and by nobody else.
   std::uint64_t token = 0;
+  // Each step's item as the folder's listing numbered it (0 where it did not list it), when that
+  // number is the item's own (ListingInodesHold): the journal then knows the items without a
+  // query of each. Empty otherwise.
+  std::vector<ino_t> listedInodes;
   std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
   std::vector<std::uint32_t> order;  // the steps to do, in the order they are carried out
 };
@@ -50,11 +54,12 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected = {});
 UniqueFd OpenBatchFolder(const std::string& folder);
 
 // The check of a plan made from a reading of folder just now, through the same handle: its
-// steps' sources are the items in the order the folder gave them, otherNames everything else the
-// reading found. Marks what CheckBatch marks without reading the folder again; the steps run in
-// plan order.
+// steps' sources are the items in the order the folder gave them (inodes, the listing's number of
+// each), otherNames everything else the reading found. Marks what CheckBatch marks without reading
+// the folder again; the steps run in plan order.
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames);
+                            const std::vector<std::string>& otherNames,
+                            std::vector<ino_t> inodes = {});
 
 struct BatchProgress {
   std::size_t done = 0;     // steps finished (whatever their outcome)

@@ -281,9 +281,10 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
     }
     if (always || text.size() >= (1u << 20)) text.clear();
   };
-  // A rename is undone by the identity of the item it renamed, one stat per item: they are
-  // taken on every core, a block of steps at a time, each slice writing its own lines. A copy is
-  // undone by what it made (its mark), or after a crash by its contents: its source needs none.
+  // A rename is undone by the identity of the item it renamed: the inode the folder's listing
+  // gave where that is the item's own, else a query of each item, taken on every core, a block of
+  // steps at a time, each slice writing its own lines. A copy is undone by what it made (its
+  // mark), or after a crash by its contents: its source needs none.
   constexpr std::size_t kBlock = std::size_t{1} << 15;
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < reach; from += kBlock) {
@@ -295,7 +296,10 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
         const BatchStep& step = plan.steps[i];
         if (step.status != StepStatus::ToDo) continue;
         AppendStepLine(out, i, step.source, step.target,
-                       plan.Renumbers() ? ItemStamp{} : StampAt(batch.folder.Get(), step.source));
+                       plan.Renumbers()               ? ItemStamp{}
+                       : batch.listedInodes.empty() || batch.listedInodes[i] == 0
+                           ? StampAt(batch.folder.Get(), step.source)
+                           : ListedStamp(batch.listedInodes[i]));
       }
     });
     for (const std::string& piece : lines) text += piece;

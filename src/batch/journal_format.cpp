@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kMagic1 = "ostrel-journal 1";
 constexpr std::string_view kMagic2 = "ostrel-journal 2";
+constexpr std::string_view kMagic3 = "ostrel-journal 3";
 constexpr std::string_view kStagingPrefix = ".ostrel-";
 constexpr std::string_view kStagingSuffix = ".tmp";
 constexpr std::string_view kShortAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
@@ -50,6 +51,7 @@ void AppendStamp(std::string& out, const ItemStamp& stamp) {
     return;
   }
   AppendNumber(out, static_cast<std::uint64_t>(stamp.inode));
+  if (stamp.inodeOnly) return;
   for (const std::int64_t field :
        {stamp.size, stamp.mtimeSec, stamp.mtimeNsec, stamp.ctimeSec, stamp.ctimeNsec}) {
     out += ' ';
@@ -64,13 +66,19 @@ bool ReadStamp(std::string_view& rest, ItemStamp& stamp) {
     return true;
   }
   std::uint64_t inode = 0;
-  if (!ReadNumber(rest, inode) || !ReadNumber(rest, stamp.size) ||
-      !ReadNumber(rest, stamp.mtimeSec) || !ReadNumber(rest, stamp.mtimeNsec) ||
-      !ReadNumber(rest, stamp.ctimeSec) || !ReadNumber(rest, stamp.ctimeNsec)) {
-    return false;
-  }
+  if (!ReadNumber(rest, inode)) return false;
   stamp.inode = static_cast<ino_t>(inode);
   stamp.known = true;
+  if (rest.empty()) {
+    stamp.inodeOnly = true;
+    return true;
+  }
+  if (!ReadNumber(rest, stamp.size) ||
+      !ReadNumber(rest, stamp.mtimeSec) || !ReadNumber(rest, stamp.mtimeNsec) ||
+      !ReadNumber(rest, stamp.ctimeSec) || !ReadNumber(rest, stamp.ctimeNsec)) {
+    stamp = {};
+    return false;
+  }
   return true;
 }
 
@@ -184,7 +192,7 @@ std::string UnescapeField(std::string_view field) {
 }
 
 std::string FormatJournalHead(const JournalEntry& batch) {
-  std::string out(kMagic2);
+  std::string out(kMagic3);
   out += "\nbatch ";
   AppendNumber(out, batch.number);
   out += ' ';
@@ -275,7 +283,9 @@ bool JournalParser::Line(std::string_view line) {
   if (!problem_.empty()) return false;
   if (line.size() > kMaxJournalLine) return Refuse(kDamaged);
   if (stage_ == 0) {
-    if (line == kMagic2) {
+    if (line == kMagic3) {
+      entry_.version = 3;
+    } else if (line == kMagic2) {
       entry_.version = 2;
     } else if (line == kMagic1) {
       entry_.version = 1;

@@ -15,7 +15,7 @@ namespace ostrel {
 
 // One batch as the journal holds it. The text form is written down in docs/journal.md.
 struct JournalEntry {
-  int version = 2;
+  int version = 3;
   std::uint64_t number = 0;
   std::time_t time = 0;
   BatchOperation operation = BatchOperation::Renumber;

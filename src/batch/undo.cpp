@@ -153,9 +153,15 @@ void UndoRun::Mark(const std::string& line) {
   if (WriteAll(journal_.Get(), line)) (void)::fdatasync(journal_.Get());
 }
 
-// The item the batch renamed: same inode, size and modification time.
+// The item the batch renamed: same inode, size and modification time; or, where the batch knew
+// its items by the listing's inode numbers alone, the same inode on an item not made after the
+// batch was planned (a number a deleted item gave up is soon given to a new one).
 bool UndoRun::Matches(const ItemStamp& now, const ItemStamp& before) const {
   if (!now.known || !before.known) return false;
+  if (before.inodeOnly) {
+    return inodesHold_ && now.inode == before.inode &&
+           !(now.bornKnown && now.bornSec > outcome_.batch.time);
+  }
   // FAT-like volumes through FUSE keep neither inode numbers nor, after a rename, modification
   // times (fusefat gives a renamed file the time of the rename): there the size and the names
   // tell. A rename taken back on too little evidence only gives a file its old name again.

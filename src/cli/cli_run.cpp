@@ -123,6 +123,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   // on another core, instead of before it.
   const bool everyItem = options.names.empty();
   std::vector<std::string> otherNames;
+  std::vector<ino_t> inodes;
   UniqueFd folder;
   try {
     if (everyItem) {
@@ -134,6 +135,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       }
       request.names = std::move(reading.items);
       otherNames = std::move(reading.others);
+      inodes = std::move(reading.inodes);
     }
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
@@ -169,7 +171,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   }
   CheckedBatch batch;
   try {
-    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames)
+    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames, std::move(inodes))
                       : CheckBatch(std::move(plan), listed);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};

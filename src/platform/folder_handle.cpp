@@ -16,31 +16,33 @@ void UniqueFd::Reset() {
 
 namespace {
 
-ItemStamp StampOf(const struct stat& st) {
+ItemStamp StampOf(const struct statx& st) {
   ItemStamp stamp;
-  stamp.inode = st.st_ino;
-  stamp.size = st.st_size;
-  stamp.mtimeSec = st.st_mtim.tv_sec;
-  stamp.mtimeNsec = st.st_mtim.tv_nsec;
-  stamp.ctimeSec = st.st_ctim.tv_sec;
-  stamp.ctimeNsec = st.st_ctim.tv_nsec;
+  stamp.inode = st.stx_ino;
+  stamp.size = static_cast<std::int64_t>(st.stx_size);
+  stamp.mtimeSec = st.stx_mtime.tv_sec;
+  stamp.mtimeNsec = st.stx_mtime.tv_nsec;
+  stamp.ctimeSec = st.stx_ctime.tv_sec;
+  stamp.ctimeNsec = st.stx_ctime.tv_nsec;
+  stamp.bornKnown = (st.stx_mask & STATX_BTIME) != 0;
+  stamp.bornSec = stamp.bornKnown ? st.stx_btime.tv_sec : 0;
   stamp.known = true;
   return stamp;
+}
+
+ItemStamp StatxStamp(int dirFd, const char* name, int flags) {
+  struct statx st {};
+  if (::statx(dirFd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) return {};
+  return StampOf(st);
 }
 
 }  // namespace
 
 ItemStamp StampAt(int dirFd, const std::string& name) {
-  struct stat st {};
-  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-  return StampOf(st);
+  return StatxStamp(dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
-ItemStamp StampOfFile(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return {};
-  return StampOf(st);
-}
+ItemStamp StampOfFile(int fd) { return StatxStamp(fd, "", AT_EMPTY_PATH); }
 
 FileIdentity IdentityOf(int fd) {
   struct stat st {};
@@ -75,7 +77,8 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream) {
   return PlatformResult::Success();
 }
 
-PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
+PlatformResult VisitFolderEntries(int dirFd,
+                                  const std::function<void(std::string_view, ino_t)>& visit) {
   FolderStream dir(nullptr, &::closedir);
   if (PlatformResult opened = OpenFolderStream(dirFd, dir); !opened) return opened;
   for (;;) {
@@ -84,9 +87,13 @@ PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_
     if (entry == nullptr) break;
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    visit(n);
+    visit(n, entry->d_ino);
   }
   return errno ? PlatformResult::FromErrno(errno) : PlatformResult::Success();
+}
+
+PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
+  return VisitFolderEntries(dirFd, [&visit](std::string_view name, ino_t) { visit(name); });
 }
 
 }  // namespace ostrel

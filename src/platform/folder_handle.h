@@ -62,7 +62,22 @@ struct ItemStamp {
   std::int64_t mtimeSec = 0, mtimeNsec = 0;
   std::int64_t ctimeSec = 0, ctimeNsec = 0;
   bool known = false;
+  // Known from a listing (ListingInodesHold): the inode alone, no size and no times.
+  bool inodeOnly = false;
+  // When the item was made, where the volume keeps it: an item born after a moment is not one
+  // that existed then, whatever inode number it reuses.
+  bool bornKnown = false;
+  std::int64_t bornSec = 0;
 };
+
+// The stamp that only a folder's listing gave: no query of the item.
+inline ItemStamp ListedStamp(ino_t inode) {
+  ItemStamp stamp;
+  stamp.inode = inode;
+  stamp.known = true;
+  stamp.inodeOnly = true;
+  return stamp;
+}
 
 // The stamp of name in the folder dirFd, without following a link; of an open file.
 ItemStamp StampAt(int dirFd, const std::string& name);
@@ -85,5 +100,8 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream);
 // Every name of the folder (without "." and ".."), read once through its handle and handed to
 // visit as it comes (no copy is kept).
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
+// The same reading, each name with the inode number the listing gave it (see ListingInodesHold).
+PlatformResult VisitFolderEntries(int dirFd,
+                                  const std::function<void(std::string_view, ino_t)>& visit);
 
 }  // namespace ostrel

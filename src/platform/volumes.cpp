@@ -213,6 +213,21 @@ bool OnFusefat(int folderFd, const std::string& path) {
   return holding && (holding->fsType == "fuse.fusefat" || holding->fsType == "fusefat");
 }
 
+bool ListingInodesHold(int folderFd) {
+  struct statfs volume {};
+  if (::fstatfs(folderFd, &volume) != 0) return false;
+  switch (static_cast<unsigned long>(volume.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+    case 0xF2F52010UL:  // F2FS
+    case 0x01021994UL:  // tmpfs
+      return true;
+    default:
+      return false;
+  }
+}
+
 Drives::Drives(std::shared_ptr<const VolumeSource> source) : source_(std::move(source)) {
   Reload();
 }

@@ -62,6 +62,12 @@ unsigned CaseFlagsForFileSystem(const std::string& fsType);
 // entries are made and renamed. Asks the mount table only on a FUSE volume.
 bool OnFusefat(int folderFd, const std::string& path);
 
+// Whether the inode numbers a listing of the folder open as folderFd gives are the items' own, so
+// that a batch knows its items without asking about each: true only on the local file systems
+// known to keep them (ext2/3/4, XFS, Btrfs, F2FS, tmpfs). FUSE volumes may make them up in the
+// listing, an overlay may report another layer's.
+bool ListingInodesHold(int folderFd);
+
 // The machine's volumes, read once per call of Reload (mounts rarely change while a dialog is up;
 // the drive selector reloads when it fills its list).
 class Drives {

@@ -35,6 +35,7 @@ JournalEntry EveryField() {
   entry.steps.push_back({0, "IMG_0001.JPG", "IMG_0002.JPG", {}, true, stamp});
   entry.steps.push_back({3, "a\\b\n\x7f", "x y", stamp, false, {}});
   entry.steps.push_back({7, "\xff\xfe", "\x01", {}, true, {}});
+  entry.steps.push_back({9, "Listed", "listed", ListedStamp(4242), false, {}});
   entry.stepCount = entry.steps.size();
   entry.stopped = entry.finished = true;
   entry.stoppedDone = 2;
@@ -53,7 +54,9 @@ TEST(JournalFormat, EveryFieldRoundTrips) {
   EXPECT_EQ(FormatJournal(*read), text);
   EXPECT_EQ(read->folder, entry.folder);
   EXPECT_EQ(read->token, entry.token);
-  ASSERT_EQ(read->steps.size(), 3u);
+  ASSERT_EQ(read->steps.size(), 4u);
+  EXPECT_TRUE(read->steps[3].before.known && read->steps[3].before.inodeOnly);
+  EXPECT_EQ(read->steps[3].before.inode, 4242u);
   EXPECT_EQ(read->steps[1].source, "a\\b\n\x7f");
   EXPECT_TRUE(read->steps[1].before.known);
   EXPECT_EQ(read->steps[1].before.mtimeNsec, 123456789);

@@ -118,26 +118,66 @@ TEST(Undo, EveryKindOfBatchComesBackByteForByte) {
   }
 }
 
-TEST(Undo, ItemsChangedSinceAreLeftAloneAndNamed) {
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+// Rewrites the journal's text: what a hostile or unlucky disk could make of it.
+void EditJournal(const std::string& journal, const std::string& from, const std::string& to) {
+  std::string text = ReadFile(journal);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  test::WriteFile(journal, text.replace(at, from.size(), to));
+}
+
+// A rename is known by the inode the folder's listing gave: an item edited since is still the
+// item the batch renamed and gets its old name back, contents as they are now; one renamed since
+// is left alone and named.
+TEST(Undo, ItemsRenamedSinceAreLeftAloneAndNamed) {
   Fixture f;
   Journaled(f.store, Request(f.folder, BatchOperation::Lower,
                              {"IMG_0001.JPG", "IMG_0002.JPG", "Notes.TXT"}));
-  test::WriteFile(f.folder + "/img_0001.jpg", "edited");  // changed since
+  EXPECT_THAT(ReadFile(f.store.History().front().path),
+              testing::HasSubstr("step 2 Notes.TXT notes.txt " +
+                                 std::to_string(StatOf(f.folder + "/notes.txt").st_ino) + "\n"));
+  test::WriteFile(f.folder + "/img_0001.jpg", "edited");
   ASSERT_EQ(::rename((f.folder + "/notes.txt").c_str(), (f.folder + "/moved.txt").c_str()), 0);
   UndoOutcome outcome = UndoNewest(f.store, f.drives);
   EXPECT_EQ(UndoMessage(outcome).text,
-            "2 個の項目は元に戻しませんでした\n"
-            "notes.txt → Notes.TXT: 見つかりません (変換の後に名前が変わったか削除されました)\n"
-            "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています");
-  EXPECT_EQ(ListFolder(f.folder), "Disc1 IMG_0002.JPG img_0001.jpg moved.txt");
+            "1 個の項目は元に戻しませんでした\n"
+            "notes.txt → Notes.TXT: 見つかりません (変換の後に名前が変わったか削除されました)");
+  EXPECT_EQ(ListFolder(f.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG moved.txt");
+  EXPECT_EQ(ReadFile(f.folder + "/IMG_0001.JPG"), "edited");
 
-  Journaled(f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0002.JPG", "img_0001.jpg"}));
+  Journaled(f.store, Request(f.folder, BatchOperation::Renumber, {"IMG_0002.JPG", "IMG_0001.JPG"}));
   test::WriteFile(f.folder + "/temp/IMG_0003.JPG", "edited copy");
   outcome = UndoNewest(f.store, f.drives);
   EXPECT_EQ(UndoMessage(outcome).text,
             "1 個の項目は元に戻しませんでした\n"
             "temp/IMG_0003.JPG: 変換の後に変更されています");
   EXPECT_EQ(ListFolder(f.folder + "/temp"), "IMG_0003.JPG");  // temp stays: it is not empty
+}
+
+// An inode number a deleted item gave up is soon given to a new one: an item made after the batch
+// is never taken for the one the batch renamed, whatever number it has.
+TEST(Undo, AnItemMadeAfterTheBatchUnderAReusedInodeIsNotTakenBack) {
+  Fixture f;
+  Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG"}));
+  const JournalEntry batch = f.store.History().front();
+  const std::string renamed = f.folder + "/img_0001.jpg";
+  const ino_t old = StatOf(renamed).st_ino;
+  ASSERT_EQ(::unlink(renamed.c_str()), 0);
+  test::WriteFile(renamed, "a new file");
+  // As if the new file had been given the old one's number, and made seconds after the batch.
+  EditJournal(batch.path, "img_0001.jpg " + std::to_string(old),
+              "img_0001.jpg " + std::to_string(StatOf(renamed).st_ino));
+  EditJournal(batch.path, " " + std::to_string(batch.time) + " lower",
+              " " + std::to_string(batch.time - 10) + " lower");
+  const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+  EXPECT_EQ(UndoMessage(outcome).details, "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています");
+  EXPECT_EQ(ReadFile(renamed), "a new file");
 }
 
 // A batch killed after k items, its k-th mark lost with it, is taken back completely.
@@ -203,11 +243,6 @@ void SetTimes(const std::string& path, const struct stat& from) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
 
 TEST(Undo, ACopyThatMayBeTheOnlyOneLeftIsNeverRemoved) {
   Fixture f;
@@ -331,7 +366,11 @@ TEST(Undo, OnVolumesWhoseInodeNumbersDoNotLastItemsAreKnownByNameAndSize) {
   Fixture f;
   const Drives fat(std::make_shared<FatLikeVolumes>());
   const std::string before = test::TreeSnapshot(f.folder);
-  Journaled(f.store, Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"}));
+  // On such a volume the listing's inode numbers are not trusted: each item is asked about.
+  CheckedBatch batch =
+      CheckBatch(PlanBatch(Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"})));
+  batch.listedInodes.clear();
+  RunBatch(batch, &f.store);
   ASSERT_EQ(ListFolder(f.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG NOTES.TXT");
   CutAfterThePlan(f.store.History().front().path);  // the marks were lost too
   // Remounted: the same folder and items, every inode number new.
