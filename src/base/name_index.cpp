@@ -1,7 +1,5 @@
 #include "base/name_index.h"
 
-#include <cstring>
-#include <functional>
 #include <stdexcept>
 
 namespace ostrel {
@@ -15,23 +13,28 @@ std::size_t CapacityFor(std::size_t expected) {
   return capacity;
 }
 
+std::uint32_t HashOf(std::string_view name) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+}
+
 }  // namespace
 
-NameIndex::NameIndex(std::size_t expected) : slots_(CapacityFor(expected)) {}
+NameIndex::NameIndex(std::size_t expected, NameAt nameAt)
+    : slots_(CapacityFor(expected)), nameAt_(std::move(nameAt)) {}
 
-std::size_t NameIndex::SlotOf(std::string_view name, std::uint64_t hash) const {
+std::size_t NameIndex::SlotOf(std::string_view name, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.position == kEmpty) return at;
-    if (slot.hash == hash && slot.length == name.size() &&
-        std::memcmp(slot.data, name.data(), name.size()) == 0) {
-      return at;
-    }
+    if (slot.hash == hash && nameAt_(slot.position) == name) return at;
   }
 }
 
 void NameIndex::Grow() {
+  if (slots_.size() * 2 > std::size_t{UINT32_MAX}) {
+    throw std::length_error("NameIndex: too many names");
+  }
   std::vector<Slot> old(slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
@@ -44,21 +47,22 @@ void NameIndex::Grow() {
 }
 
 std::size_t NameIndex::Insert(std::string_view name, std::size_t position) {
-  if (position >= kEmpty || name.size() >= UINT32_MAX) {
-    throw std::length_error("NameIndex: too many names or too long a name");
-  }
+  if (position >= kEmpty) throw std::length_error("NameIndex: too many names");
   if ((size_ + 1) * 2 > slots_.size()) Grow();
-  const std::uint64_t hash = std::hash<std::string_view>()(name);
+  const std::uint32_t hash = HashOf(name);
   Slot& slot = slots_[SlotOf(name, hash)];
   if (slot.position != kEmpty) return slot.position;
-  slot = {name.data(), static_cast<std::uint32_t>(name.size()),
-          static_cast<std::uint32_t>(position), hash};
+  slot = {static_cast<std::uint32_t>(position), hash};
   ++size_;
   return position;
 }
 
+void NameIndex::Prefetch(std::string_view name) const {
+  __builtin_prefetch(&slots_[HashOf(name) & (slots_.size() - 1)]);
+}
+
 std::size_t NameIndex::Find(std::string_view name) const {
-  const Slot& slot = slots_[SlotOf(name, std::hash<std::string_view>()(name))];
+  const Slot& slot = slots_[SlotOf(name, HashOf(name))];
   return slot.position == kEmpty ? kAbsent : slot.position;
 }
 

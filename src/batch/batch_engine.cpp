@@ -119,9 +119,13 @@ namespace {
 
 // The steps still to do by their new name (unique by now: shared names are conflicts already).
 NameIndex TargetsToDo(const BatchPlan& plan) {
-  NameIndex byTarget(plan.steps.size());
-  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
-    if (plan.steps[i].status == StepStatus::ToDo) byTarget.Insert(plan.steps[i].target, i);
+  const auto& steps = plan.steps;
+  NameIndex byTarget(steps.size(),
+                     [&steps](std::size_t i) -> std::string_view { return steps[i].target; });
+  const std::size_t reach = plan.ruleErrorAt ? *plan.ruleErrorAt : steps.size();
+  for (std::size_t i = 0; i < reach; ++i) {
+    if (i + NameIndex::kAhead < reach) byTarget.Prefetch(steps[i + NameIndex::kAhead].target);
+    if (steps[i].status == StepStatus::ToDo) byTarget.Insert(steps[i].target, i);
   }
   return byTarget;
 }
@@ -178,9 +182,12 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   // steps are independent once the plan has no collisions.
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
-  NameIndex bySource(byTarget.Size());
+  NameIndex bySource(byTarget.Size(),
+                     [&steps](std::size_t i) -> std::string_view { return steps[i].source; });
   std::vector<char> placed(steps.size(), 1);
-  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
+  const std::size_t reach = batch.plan.ruleErrorAt ? *batch.plan.ruleErrorAt : steps.size();
+  for (std::size_t i = 0; i < reach; ++i) {
+    if (i + NameIndex::kAhead < reach) bySource.Prefetch(steps[i + NameIndex::kAhead].source);
     if (steps[i].status != StepStatus::ToDo) continue;
     bySource.Insert(steps[i].source, i);
     placed[i] = 0;
@@ -236,7 +243,12 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
         MarkConflict(steps[i], kExists);
       }
     };
-    for (const BatchStep& step : steps) taken(step.source);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (i + NameIndex::kAhead < steps.size()) {
+        byTarget.Prefetch(steps[i + NameIndex::kAhead].source);
+      }
+      taken(steps[i].source);
+    }
     for (const std::string& name : otherNames) {
       taken(name);
       if (!name.empty() && name[0] == '.') NoteStaging(batch, name);

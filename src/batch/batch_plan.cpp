@@ -15,7 +15,7 @@ constexpr char kTargetIsRenamed[] = "新しい名前が、この変換で名前�
 void PlanRenumber(BatchPlan& plan) {
   const BatchRequest& request = plan.request;
   for (auto& name : plan.request.names) {
-    BatchStep step{std::move(name), {}, StepStatus::ToDo, {}};
+    BatchStep step{std::move(name), {}, {}, StepStatus::ToDo};
     try {
       if (auto renamed = RenumberName(step.source, request.positionText, request.amountText)) {
         step.target = std::move(*renamed);
@@ -43,7 +43,7 @@ void PlanCase(BatchPlan& plan) {
   const bool lower = plan.request.operation == BatchOperation::Lower;
   for (auto& name : plan.request.names) {
     std::string target = lower ? LowerName(name) : UpperName(name);
-    BatchStep step{std::move(name), std::move(target), StepStatus::ToDo, {}};
+    BatchStep step{std::move(name), std::move(target), {}, StepStatus::ToDo};
     if (step.target == step.source) step.status = StepStatus::Unchanged;
     plan.steps.push_back(std::move(step));
   }
@@ -52,15 +52,23 @@ void PlanCase(BatchPlan& plan) {
 // Only steps that will run can collide: the order of two renames to one name, or of a rename to
 // a name another rename frees, would decide what is lost.
 void MarkCollisions(BatchPlan& plan) {
-  // Keys point into the steps, which stay put meanwhile: no copy of 100,000 names.
-  NameIndex byTarget(plan.steps.size());
-  NameIndex renamedAway(plan.Renumbers() ? 0 : plan.steps.size());
-  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+  // The indexes read the names in the steps: no copy of a million names.
+  const auto& steps = plan.steps;
+  NameIndex byTarget(steps.size(),
+                     [&steps](std::size_t i) -> std::string_view { return steps[i].target; });
+  NameIndex renamedAway(plan.Renumbers() ? 0 : steps.size(),
+                        [&steps](std::size_t i) -> std::string_view { return steps[i].source; });
+  const std::size_t reach = plan.ruleErrorAt ? *plan.ruleErrorAt : steps.size();
+  for (std::size_t i = 0; i < reach && !plan.Renumbers(); ++i) {
+    if (i + NameIndex::kAhead < reach) renamedAway.Prefetch(steps[i + NameIndex::kAhead].source);
     const BatchStep& step = plan.steps[i];
-    if (step.status != StepStatus::ToDo) continue;
-    if (!plan.Renumbers()) renamedAway.Insert(step.source, i);
+    if (step.status == StepStatus::ToDo) renamedAway.Insert(step.source, i);
   }
-  for (std::size_t i = 0; i < plan.steps.size() && plan.Reaches(i); ++i) {
+  for (std::size_t i = 0; i < reach; ++i) {
+    if (i + NameIndex::kAhead < reach) {
+      byTarget.Prefetch(steps[i + NameIndex::kAhead].target);
+      renamedAway.Prefetch(steps[i + NameIndex::kAhead].target);
+    }
     BatchStep& step = plan.steps[i];
     if (step.status != StepStatus::ToDo) continue;
     const std::size_t first = byTarget.Insert(step.target, i);
@@ -91,8 +99,8 @@ BatchPlan PlanBatch(BatchRequest request) {
     PlanCase(plan);
   }
   MarkCollisions(plan);
-  // The names now live in the steps.
-  plan.request.names.clear();
+  // The names now live in the steps; their husks go too.
+  std::vector<std::string>().swap(plan.request.names);
   return plan;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -23,7 +26,7 @@ struct BatchRequest {
 
 constexpr char kTempFolder[] = "temp";
 
-enum class StepStatus {
+enum class StepStatus : std::uint8_t {
   ToDo,       // planned and checked: will be carried out
   Unchanged,  // already has its new name: nothing to do
   Skipped,    // renumbering: the name has no such number
@@ -34,11 +37,45 @@ enum class StepStatus {
   Failed,
 };
 
+// A text that few of a million steps have: one pointer where a string would take four words.
+class RareText {
+public:
+  RareText() = default;
+  RareText(const RareText& other) { *this = other; }
+  RareText(RareText&&) noexcept = default;
+  RareText& operator=(const RareText& other) {
+    if (this != &other) text_ = other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr;
+    return *this;
+  }
+  RareText& operator=(RareText&&) noexcept = default;
+  RareText& operator=(std::string text) {
+    text_ = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
+    return *this;
+  }
+  RareText& operator=(const char* text) { return *this = std::string(text); }
+  ~RareText() = default;
+
+  const std::string& str() const {
+    static const std::string kNone;
+    return text_ ? *text_ : kNone;
+  }
+  operator const std::string&() const { return str(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return !text_; }
+  bool operator==(const RareText& other) const { return str() == other.str(); }
+
+private:
+  std::unique_ptr<std::string> text_;
+};
+
+inline bool operator==(const RareText& text, std::string_view other) { return text.str() == other; }
+inline std::string operator+(std::string head, const RareText& text) { return head += text.str(); }
+inline std::string operator+(const char* head, const RareText& text) { return head + text.str(); }
+
 struct BatchStep {
   std::string source;
   std::string target;  // renumbering: a name inside "temp"; case: a name in the folder
+  RareText reason;     // why it is a conflict, a rule error, not run or failed
   StepStatus status = StepStatus::ToDo;
-  std::string reason;  // why it is a conflict, a rule error, not run or failed
 };
 
 // The kind of a rule error, so that it is raised again as the error kind the rule raised.

@@ -213,8 +213,15 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   bool cancelled = false;
   if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
   for (const std::string& note : batch.notes) err << "ostrel-cli: " << note << "\n";
-  for (const std::uint32_t i : order.get()) {
-    const BatchStep& step = done.steps[i];
+  const std::vector<std::uint32_t> inListOrder = order.get();
+  for (std::size_t k = 0; k < inListOrder.size(); ++k) {
+    // List order visits the steps scattered: each is asked for a few lines ahead.
+    if (k + 8 < inListOrder.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(&done.steps[inListOrder[k + 8]]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(BatchStep) - 1);
+    }
+    const BatchStep& step = done.steps[inListOrder[k]];
     if (options.json) {
       WriteJsonLine(out, step.source, ShownTarget(done, step), StatusWord(step), StepReason(step));
     } else if (step.status == StepStatus::ToDo || step.status == StepStatus::Done ||

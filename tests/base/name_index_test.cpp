@@ -13,7 +13,7 @@ TEST(NameIndex, KeepsTheFirstPositionOfEachNameByItsExactBytes) {
   const std::vector<std::string> names = {
       "a.txt", "A.txt", "a.txt",    "a.txt ", std::string("a\0b", 3), std::string("a\0c", 3),
       "",      "",      "写真1.png"};
-  NameIndex index;
+  NameIndex index(0, [&names](std::size_t i) -> std::string_view { return names[i]; });
   const std::vector<std::size_t> held = {0, 1, 0, 3, 4, 5, 6, 6, 8};
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(index.Insert(names[i], i), held[i]) << i;
@@ -27,7 +27,7 @@ TEST(NameIndex, KeepsTheFirstPositionOfEachNameByItsExactBytes) {
 TEST(NameIndex, GrowsPastWhatItWasSizedForAndFindsEveryName) {
   std::vector<std::string> names;
   for (int i = 0; i < 50000; ++i) names.push_back("IMG_" + std::to_string(i) + ".JPG");
-  NameIndex index(10);
+  NameIndex index(10, [&names](std::size_t i) -> std::string_view { return names[i]; });
   for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.Insert(names[i], i), i);
   for (std::size_t i = 0; i < names.size(); ++i) ASSERT_EQ(index.Find(names[i]), i);
   EXPECT_EQ(index.Find("IMG_50000.JPG"), NameIndex::kAbsent);
