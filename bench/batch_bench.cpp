@@ -1,5 +1,6 @@
 // Renumbers 10,000 files into "temp" and lower-cases 10,000 files through the batch engine,
-// on a real folder under /tmp. Compare with bench/compare_batch.sh (cp -p, a mv -n loop).
+// on a real folder under /tmp: the engine in the process, without start-up or listing; the whole
+// processes beside the floor programs are in scripts/bench.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
