@@ -127,9 +127,13 @@ std::string StagingName(std::uint64_t token, std::size_t index, bool shortForm) 
     }
     return name;
   }
-  char name[64];
-  std::snprintf(name, sizeof name, ".ostrel-%016llx-%zu.tmp",
-                static_cast<unsigned long long>(token), index);
+  // Made for every step of a batch, needed by few: no formatted printing.
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string name(kStagingPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(token >> shift) & 15];
+  name += '-';
+  AppendNumber(name, index);
+  name += kStagingSuffix;
   return name;
 }
 
