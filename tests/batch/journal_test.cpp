@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "batch/batch_run.h"
 #include "platform/code_page.h"
 #include "support/environment.h"
@@ -146,6 +148,42 @@ struct Store {
     return CheckBatch(PlanBatch(std::move(request)));
   }
 };
+
+// The step line's stamp: the inode alone, or the inode with size and times.
+std::size_t StampFields(const std::string& journal, const std::string& step) {
+  const std::size_t at = journal.find(step);
+  if (at == std::string::npos) return 0;
+  const std::string line = journal.substr(at + step.size(), journal.find('\n', at) - at - step.size());
+  return static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1;
+}
+
+// Where the folder's listing gives the items' own inode numbers, a batch asks nothing about its
+// items; on FAT through FUSE, whose listing makes them up, it asks about each.
+TEST(Journal, ItemsAreKnownByTheListingsInodeNumbersOnlyWhereTheVolumeKeepsThem) {
+  Store s;
+  s.dir.MakeFile("photos/IMG_0001.JPG", "photo");
+  CheckedBatch batch = s.Batch(BatchOperation::Lower, {"IMG_0001.JPG"});
+  ASSERT_EQ(batch.listedInodes.size(), 1u);
+  RunBatch(batch, &s.store);
+  const std::string journal = test::ReadFile(s.store.History().front().path);
+  EXPECT_EQ(StampFields(journal, "step 0 IMG_0001.JPG img_0001.jpg "), 1u) << journal;
+
+  const std::string fat = s.dir / "fat";
+  s.dir.MakeFolder("fat");
+  OSTREL_EXPECT_ON_FAT(s.dir / "fat.img", fat, [&] {
+    test::WriteFile(fat + "/IMG_0002.JPG", "photo");
+    BatchRequest request;
+    request.folder = fat;
+    request.operation = BatchOperation::Lower;
+    request.names = {"IMG_0002.JPG"};
+    CheckedBatch onFat = CheckBatch(PlanBatch(std::move(request)));
+    EXPECT_TRUE(onFat.listedInodes.empty());
+    RunBatch(onFat, &s.store);
+    EXPECT_EQ(StampFields(test::ReadFile(s.store.History().front().path),
+                          "step 0 IMG_0002.JPG img_0002.jpg "),
+              6u);
+  });
+}
 
 TEST(Journal, AJournalTooLargeForItsPlanOrUnreadableIsPassedOverWithAWarning) {
   Store s;
