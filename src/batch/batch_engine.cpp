@@ -254,10 +254,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
       if (!name.empty() && name[0] == '.') NoteStaging(batch, name);
     }
   }
-  for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    batch.order.push_back(static_cast<std::uint32_t>(i));
-  }
-  return batch;
+  return batch;  // in plan order
 }
 
 void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
@@ -291,11 +288,13 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       step.reason = "変換の規則の誤りで処理を打ち切りました";
     }
   }
-  for (std::size_t k = 0; k < batch.order.size(); ++k) {
-    const std::uint32_t i = batch.order[k];
+  const bool planOrder = batch.order.empty();
+  const std::size_t count = planOrder ? plan.steps.size() : batch.order.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = planOrder ? k : batch.order[k];
     // The steps are visited in the folder's order, scattered over the plan, and each system call
     // in between evicts them from the cache: the next one is asked for ahead.
-    if (k + 1 < batch.order.size()) {
+    if (!planOrder && k + 1 < count) {
       const auto* next = reinterpret_cast<const char*>(&plan.steps[batch.order[k + 1]]);
       __builtin_prefetch(next);
       __builtin_prefetch(next + sizeof(BatchStep) - 1);

@@ -33,7 +33,8 @@ struct CheckedBatch {
   // query of each. Empty otherwise.
   std::vector<ino_t> listedInodes;
   std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
-  std::vector<std::uint32_t> order;  // the steps to do, in the order they are carried out
+  // The steps to do, in the order they are carried out; empty: every step, in plan order.
+  std::vector<std::uint32_t> order;
 };
 
 // Why a folder is left alone where renaming it would empty it.

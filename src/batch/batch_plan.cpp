@@ -98,9 +98,9 @@ BatchPlan PlanBatch(BatchRequest request) {
   } else {
     PlanCase(plan);
   }
-  MarkCollisions(plan);
-  // The names now live in the steps; their husks go too.
+  // The names now live in the steps; their husks go before the indexes are made.
   std::vector<std::string>().swap(plan.request.names);
+  MarkCollisions(plan);
   return plan;
 }
 

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <clocale>
 #include <csignal>
 #include <iostream>
@@ -14,6 +16,10 @@ extern "C" void OnInterrupt(int) { interrupted.store(true); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of a quarter MiB and more are mapped on their own and given back when freed. Left to
+  // itself glibc raises that bound as large blocks come and go, and then keeps the freed room of a
+  // million names in its heap: a quarter more peak memory for a large folder.
+  (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   std::ios::sync_with_stdio(false);
   std::setlocale(LC_ALL, "");
   // Names are read in the locale's encoding, as the window reads them.
