@@ -310,9 +310,15 @@ int RunHistory(std::ostream& out, std::ostream& err) {
 
 int RunList(const CliOptions& options, std::ostream& out) {
   const std::string folder = ResolveFolder(options.dir);
+  const EntryList entries = ListEntries(folder, options.folders, options.mask);
+  // Written in large pieces, never a second copy of a million names.
   std::string text;
-  for (const auto& name : ListItems(folder, options.folders, options.mask)) {
-    text.append(name).push_back('\n');
+  for (std::size_t i = 0; i < entries.Size(); ++i) {
+    text.append(entries.Text(i)).push_back('\n');
+    if (text.size() >= (std::size_t{1} << 20)) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
   }
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   return kExitDone;
