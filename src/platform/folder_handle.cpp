@@ -77,8 +77,7 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream) {
   return PlatformResult::Success();
 }
 
-PlatformResult VisitFolderEntries(int dirFd,
-                                  const std::function<void(std::string_view, ino_t)>& visit) {
+PlatformResult VisitFolderEntries(int dirFd, const FolderEntryVisit& visit) {
   FolderStream dir(nullptr, &::closedir);
   if (PlatformResult opened = OpenFolderStream(dirFd, dir); !opened) return opened;
   for (;;) {
@@ -87,13 +86,14 @@ PlatformResult VisitFolderEntries(int dirFd,
     if (entry == nullptr) break;
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    visit(n, entry->d_ino);
+    visit(n, entry->d_ino, entry->d_type);
   }
   return errno ? PlatformResult::FromErrno(errno) : PlatformResult::Success();
 }
 
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
-  return VisitFolderEntries(dirFd, [&visit](std::string_view name, ino_t) { visit(name); });
+  return VisitFolderEntries(dirFd,
+                            [&visit](std::string_view name, ino_t, unsigned char) { visit(name); });
 }
 
 }  // namespace ostrel
