@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +93,8 @@ void BM_OpenFolder(benchmark::State& state) {
 BENCHMARK(BM_OpenFolder)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every item of a folder of a million files selected and lower-cased from the window, which runs
-// the batch on its worker thread with the progress window up; the program's peak memory after.
+// the batch on its worker thread with the progress window up; the program's peak memory after,
+// and the longest the window's thread went without turning its event loop (max_gap_ms).
 // Run it alone: --benchmark_filter=LowerCaseMillion.
 void BM_LowerCaseMillion(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "ostrel-bench-million-upper";
@@ -103,6 +106,8 @@ void BM_LowerCaseMillion(benchmark::State& state) {
   ::setenv("XDG_STATE_HOME", config.c_str(), 1);
   ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
   const int count = static_cast<int>(state.range(0));
+  using Clock = std::chrono::steady_clock;
+  double longestGap = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // Upper-case names, made or put back before each round.
@@ -117,12 +122,25 @@ void BM_LowerCaseMillion(benchmark::State& state) {
     (void)form->FileListBox1->Items().Count();
     form->FileListBox1->selectAll();
     form->PageControl1->setCurrentIndex(1);
+    // The window's thread is free when its event loop turns: a timer every 10 ms, and the longest
+    // wait between two of its turns is how long a key or a click could have waited.
+    auto last = Clock::now();
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+      last = now;
+    });
+    turns.start(10);
     state.ResumeTiming();
     form->PMBtnClick();
     state.PauseTiming();
+    longestGap = std::max(longestGap, std::chrono::duration<double>(Clock::now() - last).count());
+    turns.stop();
     form.reset();
     state.ResumeTiming();
   }
+  state.counters["max_gap_ms"] = longestGap * 1000;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmHWM:", 0) == 0) state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024;

@@ -1,8 +1,6 @@
 #include "browser/file_list_model.h"
 
 #include <QPixmap>
-#include <algorithm>
-#include <iterator>
 
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
@@ -15,57 +13,65 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Count()) return {};
-  const FileEntry& entry = Entry(index.row());
-  const bool glyph = showGlyphs_ && entry.glyph != Glyph::None;
+  const Glyph entryGlyph = GlyphAt(index.row());
+  const bool glyph = showGlyphs_ && entryGlyph != Glyph::None;
   switch (role) {
     case Qt::DisplayRole: {
       // Decoded only for the rows on screen, so a large folder costs no text conversion.
-      return ShownName(entry.text);
+      return ShownName(std::string(Text(index.row())));
     }
-    case Qt::DecorationRole: return glyph ? QVariant(GlyphPixmap(entry.glyph)) : QVariant();
+    case Qt::DecorationRole: return glyph ? QVariant(GlyphPixmap(entryGlyph)) : QVariant();
     case GlyphListDelegate::GlyphOffsetRole: return 2;
     case GlyphListDelegate::TextOffsetRole: return glyph ? kGlyphWidth + 6 : 2;
     default: return {};
   }
 }
 
-int FileListModel::Insert(std::string text, Glyph glyph) {
-  FileEntry entry{std::move(text), {}, glyph};
-  entry.key = collator_.SortKey(entry.text);
-  const auto at = std::upper_bound(
-      entries_.begin(), entries_.end(), entry.key,
-      [](const std::string& key, const FileEntry& other) { return key < other.key; });
-  const int place = static_cast<int>(at - entries_.begin());
+int FileListModel::Insert(const std::string& text, Glyph glyph) {
+  // Keys only for the entries the search looks at: the list keeps none.
+  const std::string key = collator_.SortKey(text);
+  std::size_t low = 0, high = entries_.Size();
+  std::string other;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    other.assign(entries_.Text(middle));
+    if (key < collator_.SortKey(other)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  const int place = static_cast<int>(low);
   beginInsertRows({}, place, place);
-  entries_.insert(at, std::move(entry));
+  entries_.Insert(low, text, glyph);
   endInsertRows();
   return place;
 }
 
 void FileListModel::InsertAll(const std::vector<std::string>& texts, Glyph glyph) {
-  std::vector<FileEntry> added;
-  added.reserve(texts.size());
-  for (const auto& text : texts) added.push_back({text, {}, glyph});
-  ComputeSortKeys(added, collator_);
-  const auto byKey = [](const FileEntry& a, const FileEntry& b) { return a.key < b.key; };
-  // Stable, and the list's own entries first among equals: exactly where one insert after
-  // another would have put them.
-  SortFileEntries(added);
-  std::vector<FileEntry> merged;
-  merged.reserve(entries_.size() + added.size());
-  std::merge(std::make_move_iterator(entries_.begin()), std::make_move_iterator(entries_.end()),
-             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-             std::back_inserter(merged), byKey);
-  Replace(std::move(merged));
+  Replace(WithAll(texts, glyph, collator_));
+}
+
+EntryList FileListModel::WithAll(const std::vector<std::string>& texts, Glyph glyph,
+                                 const NameCollator& collator) const {
+  EntryList all = entries_;
+  std::size_t bytes = 0;
+  for (const auto& text : texts) bytes += text.size();
+  all.Reserve(texts.size(), bytes);
+  for (const auto& text : texts) all.Add(text, glyph);
+  // The sort keeps identical texts in their order, the list's own entries first: exactly where
+  // one insert after another would have put them.
+  SortEntries(all, collator);
+  return all;
 }
 
 void FileListModel::Remove(int i) {
   beginRemoveRows({}, i, i);
-  entries_.erase(entries_.begin() + i);
+  entries_.Remove(static_cast<std::size_t>(i));
   endRemoveRows();
 }
 
-void FileListModel::Replace(std::vector<FileEntry> entries) {
+void FileListModel::Replace(EntryList entries) {
   beginResetModel();
   entries_ = std::move(entries);
   endResetModel();
@@ -73,7 +79,7 @@ void FileListModel::Replace(std::vector<FileEntry> entries) {
 
 void FileListModel::SetShowGlyphs(bool on) {
   showGlyphs_ = on;
-  if (!entries_.empty()) emit dataChanged(index(0), index(Count() - 1));
+  if (!entries_.Empty()) emit dataChanged(index(0), index(Count() - 1));
 }
 
 }  // namespace ostrel

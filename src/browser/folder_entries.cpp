@@ -25,17 +25,16 @@ std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const Nam
   }
   current = static_cast<int>(entries.size()) - 1;
 
-  std::vector<DirEntry> found;
-  (void)ListDirectory(folder, "*.*", kAttrDirectory, found);
   struct Keyed {
     std::string key;
     std::string name;
   };
   std::vector<Keyed> names;
-  for (auto& item : found) {
-    if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") continue;
-    names.push_back({collator.SortKey(item.name), std::move(item.name)});
-  }
+  // Only the sub-folders are kept: a folder of a million files is not copied to find them.
+  (void)VisitDirectory(folder, "*.*", kAttrDirectory, [&](DirEntry& item) {
+    if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") return;
+    names.push_back({collator.SortKey(item.name), item.name});
+  });
   std::sort(names.begin(), names.end(),
             [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   // Only byte-identical names are one folder: Photos and photos are two on a case-sensitive

@@ -33,9 +33,9 @@ void GlyphListView::CheckIndex(int i) const {
   if (i < 0 || i >= Count()) throw EStringListError(ListIndexMessage(i));
 }
 
-const std::string& GlyphListView::Text(int i) const {
+std::string GlyphListView::Text(int i) const {
   CheckIndex(i);
-  return EntryText(i);
+  return std::string(EntryText(i));
 }
 
 Glyph GlyphListView::GlyphOf(int i) const {

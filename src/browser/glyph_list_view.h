@@ -22,7 +22,7 @@ protected:
 
   int Count() const;
   // Raw bytes of entry i and its glyph; EStringListError for an index outside the list.
-  const std::string& Text(int i) const;
+  std::string Text(int i) const;
   Glyph GlyphOf(int i) const;
   // EStringListError unless i is an index inside the list.
   void CheckIndex(int i) const;
@@ -32,7 +32,7 @@ protected:
   void SetItemIndex(int i);
 
   // The model's entry i, which is inside the list.
-  virtual const std::string& EntryText(int i) const = 0;
+  virtual std::string_view EntryText(int i) const = 0;
   virtual Glyph EntryGlyph(int i) const = 0;
   // Whether entries make room for their glyphs.
   virtual bool GlyphsShown() const = 0;

@@ -22,6 +22,10 @@ struct Services {
   const NameCollator* collator = &UserCollator(NameCollator::Case::Ignore);
   ErrorReporter report = LogError;
   std::function<void()> beep = &QApplication::beep;
+  // Where a list reads a folder when it may take long: given, it may run work on another thread
+  // and return when it is done, the window answering meanwhile (true), or decline (false), and
+  // the list then reads on its own thread.
+  std::function<bool(const std::function<void()>& work)> readAside;
 
   // Runs handler where Qt calls into our code: an error ends it and goes to report, never into Qt.
   void Guard(const std::function<void()>& handler) const;

@@ -59,8 +59,16 @@ void TDirectoryListBox::FillFolderList() {
   preserveCase_ = (flags & (kCaseSensitiveSearch | kCasePreservedNames)) != 0;
   caseSensitive_ = (flags & kCaseSensitiveSearch) != 0;
   int current = 0;
-  model_.Replace(BuildFolderEntries(currentFolder_, *services_.collator, current), currentFolder_,
-                 !preserveCase_);
+  std::vector<FolderEntry> entries;
+  // The folder is read whole to find its sub-folders, a million files or not.
+  const auto readAside = [&] {
+    const NameCollator collator = services_.collator->Clone();
+    entries = BuildFolderEntries(currentFolder_, collator, current);
+  };
+  if (!services_.readAside || !services_.readAside(readAside)) {
+    entries = BuildFolderEntries(currentFolder_, *services_.collator, current);
+  }
+  model_.Replace(std::move(entries), currentFolder_, !preserveCase_);
   SetItemIndex(current);
 }
 
@@ -73,7 +81,7 @@ std::string TDirectoryListBox::ItemPath(int index) const {
 
 void TDirectoryListBox::OpenSelected() { ChangeFolder(ItemPath(ItemIndex())); }
 
-const std::string& TDirectoryListBox::EntryText(int i) const {
+std::string_view TDirectoryListBox::EntryText(int i) const {
   return model_.Entries()[static_cast<std::size_t>(i)].text;
 }
 

@@ -44,7 +44,7 @@ public:
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  const std::string& EntryText(int i) const override;
+  std::string_view EntryText(int i) const override;
   Glyph EntryGlyph(int i) const override;
   // Every entry has its glyph.
   bool GlyphsShown() const override { return true; }

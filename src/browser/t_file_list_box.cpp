@@ -53,7 +53,7 @@ void TFileListItems::SetSelected(int i, bool on) {
 
 void TFileListItems::Clear() {
   box_.Realise();
-  box_.model_.Replace({});
+  box_.model_.Replace(EntryList());
 }
 
 int TFileListItems::Add(const std::string& text) {
@@ -63,7 +63,16 @@ int TFileListItems::Add(const std::string& text) {
 
 void TFileListItems::AddAll(const std::vector<std::string>& texts) {
   box_.Realise();
-  box_.model_.InsertAll(texts, Glyph::None);
+  const Services& services = box_.services_;
+  EntryList all;
+  const auto sortAside = [&] {
+    all = box_.model_.WithAll(texts, Glyph::None, services.collator->Clone());
+  };
+  if (services.readAside && services.readAside(sortAside)) {
+    box_.model_.Replace(std::move(all));
+  } else {
+    box_.model_.InsertAll(texts, Glyph::None);
+  }
 }
 
 void TFileListItems::Delete(int i) {
@@ -119,12 +128,21 @@ void TFileListBox::ReloadFiles() {
   BusyCursor busy;
   // The folder can be read: the old entries go first, or a folder of a million files would be held
   // twice while it is read again. Nothing paints in between.
-  model_.Replace({});
-  std::vector<FileEntry> entries = ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_,
-                                                   *services_.collator, [&busy](std::size_t found) {
-                                                     if (found > 100) busy.Show();
-                                                   });
-  SortFileEntries(entries);
+  model_.Replace(EntryList());
+  EntryList entries;
+  const auto readAside = [&] {
+    // Another thread, so a collator of its own: ICU promises nothing of one used by two at once.
+    const NameCollator collator = services_.collator->Clone();
+    entries = ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_);
+    SortEntries(entries, collator);
+  };
+  if (!services_.readAside || !services_.readAside(readAside)) {
+    entries =
+        ReadFileEntries(currentFolder_, mask_, fileType_, showGlyphs_, [&busy](std::size_t found) {
+          if (found > 100) busy.Show();
+        });
+    SortEntries(entries, *services_.collator);
+  }
   model_.Replace(std::move(entries));
   NotifyChange();
 }
@@ -165,7 +183,7 @@ std::string TFileListBox::SelectedName() {
   const int i = ItemIndex();
   if (i < 0 || i >= model_.Count()) return {};
   if (!selectionModel()->isSelected(model_.index(i))) return {};
-  return model_.Entry(i).text;
+  return std::string(model_.Text(i));
 }
 
 std::string TFileListBox::SelectedPath() {
@@ -181,7 +199,7 @@ void TFileListBox::SelectName(const std::string& name) {
   // The search starts at the second entry and ends with the first, as the list's own search does.
   for (int step = 0; step < count && found < 0; ++step) {
     const int i = (step + 1) % count;
-    if (SameFileName(model_.Entry(i).text, name, caseSensitive)) found = i;
+    if (SameFileName(std::string(model_.Text(i)), name, caseSensitive)) found = i;
   }
   SetItemIndex(found);
   NotifyChange();
@@ -226,9 +244,9 @@ void TFileListBox::ApplySelectionMode() {
   }
 }
 
-const std::string& TFileListBox::EntryText(int i) const { return model_.Entry(i).text; }
+std::string_view TFileListBox::EntryText(int i) const { return model_.Text(i); }
 
-Glyph TFileListBox::EntryGlyph(int i) const { return model_.Entry(i).glyph; }
+Glyph TFileListBox::EntryGlyph(int i) const { return model_.GlyphAt(i); }
 
 int TFileListBox::ItemIndex() {
   Realise();

@@ -91,7 +91,7 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  const std::string& EntryText(int i) const override;
+  std::string_view EntryText(int i) const override;
   Glyph EntryGlyph(int i) const override;
   bool GlyphsShown() const override { return showGlyphs_; }
 

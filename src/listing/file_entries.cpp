@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
+#include <cstring>
+#include <stdexcept>
 
 #include "base/parallel.h"
 #include "platform/ascii.h"
@@ -42,85 +43,180 @@ bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive
   return LowerName(a) == LowerName(b);
 }
 
-std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
-                                       const TFileType& type, bool folderGlyphs,
-                                       const NameCollator& collator,
-                                       const std::function<void(std::size_t)>& progress) {
-  const unsigned wanted = AttributesOfFileType(type);
-  const bool normal = type.count(ftNormal) != 0;
-  std::vector<FileEntry> entries;
-  std::size_t start = 0;
-  for (;;) {
-    const auto end = mask.find(';', start);
-    const std::string pattern = mask.substr(start, end == std::string::npos ? end : end - start);
-    // A folder that cannot be read lists nothing, as a search that finds nothing. Entries are
-    // made as they are found: no second list of a million names on the way.
-    (void)VisitDirectory(folder, pattern, wanted, [&](DirEntry& item) {
-      if (!normal && (item.attributes & wanted) == 0) return;
-      FileEntry entry;
-      if ((item.attributes & kAttrDirectory) != 0) {
-        entry.text = "[" + item.name + "]";
-        entry.glyph = folderGlyphs ? Glyph::ClosedFolder : Glyph::None;
-      } else {
-        entry.glyph = IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile;
-        entry.text = std::move(item.name);
-      }
-      entries.push_back(std::move(entry));
-      if (progress) progress(entries.size());
-    });
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  ComputeSortKeys(entries, collator);
-  return entries;
+void EntryList::Reserve(std::size_t count, std::size_t bytes) {
+  bytes_.reserve(bytes_.size() + bytes);
+  ends_.reserve(ends_.size() + count);
+  glyphs_.reserve(glyphs_.size() + count);
 }
 
-void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collator) {
-  // ICU's keys are most of the cost of listing a large folder; they are independent, so every
-  // core makes its share, each other core with a clone of the collator.
-  ForEachSlice(entries.size(), 4096, [&](std::size_t begin, std::size_t end, std::size_t slice) {
-    const auto fill = [&](const NameCollator& use) {
-      for (std::size_t i = begin; i < end; ++i) entries[i].key = use.SortKey(entries[i].text);
-    };
-    if (slice == 0) {
-      fill(collator);
-    } else {
-      fill(collator.Clone());
-    }
-  });
+void EntryList::Add(std::string_view text, Glyph glyph) {
+  if (bytes_.size() + text.size() > UINT32_MAX) throw std::length_error("EntryList");
+  bytes_.append(text);
+  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  glyphs_.push_back(static_cast<std::uint8_t>(glyph));
+}
+
+void EntryList::Insert(std::size_t at, std::string_view text, Glyph glyph) {
+  if (bytes_.size() + text.size() > UINT32_MAX) throw std::length_error("EntryList");
+  const std::size_t begin = at == 0 ? 0 : ends_[at - 1];
+  bytes_.insert(begin, text);
+  const auto length = static_cast<std::uint32_t>(text.size());
+  ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at),
+               static_cast<std::uint32_t>(begin) + length);
+  for (std::size_t i = at + 1; i < ends_.size(); ++i) ends_[i] += length;
+  glyphs_.insert(glyphs_.begin() + static_cast<std::ptrdiff_t>(at),
+                 static_cast<std::uint8_t>(glyph));
+}
+
+void EntryList::Remove(std::size_t i) {
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  const std::uint32_t length = ends_[i] - static_cast<std::uint32_t>(begin);
+  bytes_.erase(begin, length);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(i));
+  for (std::size_t j = i; j < ends_.size(); ++j) ends_[j] -= length;
+  glyphs_.erase(glyphs_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+EntryList EntryList::Reordered(const std::vector<std::uint32_t>& order) const {
+  EntryList list;
+  list.Reserve(order.size(), bytes_.size());
+  for (const std::uint32_t i : order) list.Add(Text(i), GlyphAt(i));
+  return list;
 }
 
 namespace {
 
-// The positions 0..count-1 in ascending order of keyAt(position).
-template <class KeyAt>
-std::vector<std::uint32_t> OrderByKey(std::size_t count, const KeyAt& keyAt) {
-  // Each position sorts with the first sixteen bytes of its key beside it (names of one folder
-  // share their first characters, so eight say too little), and most comparisons stay in one
-  // contiguous array instead of reaching into a million keys scattered over the heap.
-  struct Slot {
-    std::uint64_t high, low;
-    std::uint32_t index;
-  };
-  const auto bytes = [](const std::string& key, std::size_t from) {
-    std::uint64_t value = 0;
-    for (std::size_t b = from; b < from + 8; ++b) {
-      value = (value << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    }
-    return value;
-  };
-  std::vector<Slot> slots(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string& key = keyAt(i);
-    slots[i] = {bytes(key, 0), bytes(key, 8), static_cast<std::uint32_t>(i)};
+// Every entry the file list shows for folder, mask and type, handed to add as it is found.
+template <class Add>
+void VisitFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
+                      bool folderGlyphs, const Add& add) {
+  const unsigned wanted = AttributesOfFileType(type);
+  const bool normal = type.count(ftNormal) != 0;
+  std::string bracketed;
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = mask.find(';', start);
+    const std::string pattern = mask.substr(start, end == std::string::npos ? end : end - start);
+    // A folder that cannot be read lists nothing, as a search that finds nothing. The name is
+    // copied straight into the list: the reading's own string keeps its room for the next one.
+    (void)VisitDirectory(folder, pattern, wanted, [&](DirEntry& item) {
+      if (!normal && (item.attributes & wanted) == 0) return;
+      if ((item.attributes & kAttrDirectory) != 0) {
+        bracketed.assign("[").append(item.name).push_back(']');
+        add(std::string_view(bracketed), folderGlyphs ? Glyph::ClosedFolder : Glyph::None);
+      } else {
+        add(std::string_view(item.name),
+            IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile);
+      }
+    });
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
-  // Keys end in the raw name, so only identical names (one that two patterns of the mask both
-  // found) compare equal, and their order cannot be seen: no stable sort is needed.
-  std::sort(slots.begin(), slots.end(), [&keyAt](const Slot& a, const Slot& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return keyAt(a.index) < keyAt(b.index);
+}
+
+}  // namespace
+
+EntryList ReadFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
+                          bool folderGlyphs, const std::function<void(std::size_t)>& progress) {
+  EntryList entries;
+  VisitFileEntries(folder, mask, type, folderGlyphs, [&](std::string_view text, Glyph glyph) {
+    entries.Add(text, glyph);
+    if (progress && entries.Size() % 64 == 1) progress(entries.Size());
   });
+  return entries;
+}
+
+namespace {
+
+// A position with the first sixteen bytes of its collation key beside it (names of one folder
+// share their first characters, so eight say too little): most comparisons stay in one contiguous
+// array instead of reaching into a million keys.
+struct Slot {
+  std::uint64_t high, low;
+  std::uintptr_t key;  // the whole key, zero-terminated, in its slice's block of keys
+  std::uint32_t index;
+};
+
+std::uint64_t KeyBytes(const char* key, std::size_t length, std::size_t from) {
+  std::uint64_t value = 0;
+  for (std::size_t b = from; b < from + 8; ++b) {
+    value = (value << 8) | (b < length ? static_cast<unsigned char>(key[b]) : 0u);
+  }
+  return value;
+}
+
+// Texts that collate equal go by their bytes, identical ones by position: a total order, and
+// the one a stable sort by the collator's total order gives.
+template <class TextAt>
+bool SlotBefore(const Slot& a, const Slot& b, const TextAt& textAt) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  // ICU's key holds no zero byte but its last: strcmp is its byte order.
+  if (const int c =
+          std::strcmp(reinterpret_cast<const char*>(a.key), reinterpret_cast<const char*>(b.key));
+      c != 0) {
+    return c < 0;
+  }
+  if (const int c = textAt(a.index).compare(textAt(b.index)); c != 0) return c < 0;
+  return a.index < b.index;
+}
+
+// Keys for positions [begin, end) into keys, then those slots sorted.
+template <class TextAt>
+void SortSlice(std::size_t begin, std::size_t end, const TextAt& textAt,
+               const NameCollator& collator, std::string& keys, Slot* slots) {
+  std::string raw;
+  keys.reserve((end - begin) * 32);
+  for (std::size_t i = begin; i < end; ++i) {
+    raw.assign(textAt(i));
+    const std::string key = collator.SortKey(raw);
+    // The collator's key ends in the raw name; only ICU's part, with its zero, is kept.
+    const std::size_t length = key.size() - raw.size();
+    slots[i - begin] = {KeyBytes(key.data(), length, 0), KeyBytes(key.data(), length, 8),
+                        keys.size(), static_cast<std::uint32_t>(i)};
+    keys.append(key.data(), length);
+  }
+  // Offsets become addresses only now that the block no longer grows.
+  const auto base = reinterpret_cast<std::uintptr_t>(keys.data());
+  for (std::size_t i = begin; i < end; ++i) slots[i - begin].key += base;
+  std::sort(slots, slots + (end - begin),
+            [&textAt](const Slot& a, const Slot& b) { return SlotBefore(a, b, textAt); });
+}
+
+// The positions 0..count-1 in list order of the texts textAt gives; on every core when parallel.
+template <class TextAt>
+std::vector<std::uint32_t> OrderByCollation(std::size_t count, const TextAt& textAt,
+                                            const NameCollator& collator, bool parallel) {
+  std::vector<Slot> slots(count);
+  std::string keys[kMaxSlices];
+  std::pair<std::size_t, std::size_t> runs[kMaxSlices] = {};
+  std::size_t runCount = 0;
+  if (parallel) {
+    // ICU's keys are most of the cost of listing a large folder; each core makes and sorts its
+    // share, each other core with a clone of the collator, and the sorted shares are merged.
+    ForEachSlice(count, 4096, [&](std::size_t begin, std::size_t end, std::size_t slice) {
+      if (slice == 0) {
+        SortSlice(begin, end, textAt, collator, keys[slice], slots.data() + begin);
+      } else {
+        SortSlice(begin, end, textAt, collator.Clone(), keys[slice], slots.data() + begin);
+      }
+      runs[slice] = {begin, end};
+    });
+    while (runCount < kMaxSlices && runs[runCount].second > runs[runCount].first) ++runCount;
+  } else if (count > 0) {
+    SortSlice(0, count, textAt, collator, keys[0], slots.data());
+    runs[0] = {0, count};
+    runCount = 1;
+  }
+  const auto before = [&textAt](const Slot& a, const Slot& b) { return SlotBefore(a, b, textAt); };
+  for (std::size_t width = 1; width < runCount; width *= 2) {
+    for (std::size_t r = 0; r + width < runCount; r += 2 * width) {
+      const std::size_t last = std::min(r + 2 * width, runCount) - 1;
+      std::inplace_merge(slots.begin() + static_cast<std::ptrdiff_t>(runs[r].first),
+                         slots.begin() + static_cast<std::ptrdiff_t>(runs[r + width].first),
+                         slots.begin() + static_cast<std::ptrdiff_t>(runs[last].second), before);
+    }
+  }
   std::vector<std::uint32_t> order(count);
   for (std::size_t i = 0; i < count; ++i) order[i] = slots[i].index;
   return order;
@@ -128,53 +224,42 @@ std::vector<std::uint32_t> OrderByKey(std::size_t count, const KeyAt& keyAt) {
 
 }  // namespace
 
-void SortFileEntries(std::vector<FileEntry>& entries) {
-  // The order is found on positions and the entries moved once: sorting the entries themselves
-  // would move their two strings at every step of the merge.
-  std::vector<std::uint32_t> order = OrderByKey(
-      entries.size(), [&entries](std::size_t i) -> const std::string& { return entries[i].key; });
-  // Applied in place, cycle by cycle: a second vector of a million entries would double the peak.
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    FileEntry held = std::move(entries[start]);
-    std::size_t at = start;
-    for (;;) {
-      const std::size_t from = order[at];
-      order[at] = static_cast<std::uint32_t>(at);
-      if (from == start) {
-        entries[at] = std::move(held);
-        break;
-      }
-      entries[at] = std::move(entries[from]);
-      at = from;
-    }
-  }
+std::vector<std::uint32_t> ListOrderOf(const EntryList& entries, const NameCollator& collator) {
+  return OrderByCollation(
+      entries.Size(), [&entries](std::size_t i) { return entries.Text(i); }, collator, true);
+}
+
+void SortEntries(EntryList& entries, const NameCollator& collator) {
+  // The keys and slots are gone before the sorted copy is made: they would double the peak.
+  const std::vector<std::uint32_t> order = ListOrderOf(entries, collator);
+  entries = entries.Reordered(order);
 }
 
 }  // namespace ostrel
 
 namespace ostrel {
 
+EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask) {
+  EntryList entries;
+  if (folders) {
+    // Only the sub-folders are kept: a folder of a million files is not copied to find them.
+    (void)VisitDirectory(folder, "*", kAttrHidden | kAttrDirectory, [&entries](DirEntry& item) {
+      if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") return;
+      entries.Add(item.name, Glyph::None);
+    });
+  } else {
+    entries = ReadFileEntries(folder, mask, {ftNormal}, false);
+  }
+  SortEntries(entries, UserCollator(NameCollator::Case::Ignore));
+  return entries;
+}
+
 std::vector<std::string> ListItems(const std::string& folder, bool folders,
                                    const std::string& mask) {
-  const NameCollator& collator = UserCollator(NameCollator::Case::Ignore);
-  std::vector<FileEntry> entries;
-  if (folders) {
-    std::vector<DirEntry> found;
-    (void)ListDirectory(folder, "*", kAttrHidden | kAttrDirectory, found);
-    for (auto& item : found) {
-      if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..")
-        continue;
-      entries.push_back({std::move(item.name), {}, Glyph::None});
-    }
-    ComputeSortKeys(entries, collator);
-  } else {
-    entries = ReadFileEntries(folder, mask, {ftNormal}, false, collator);
-  }
-  SortFileEntries(entries);
+  const EntryList entries = ListEntries(folder, folders, mask);
   std::vector<std::string> names;
-  names.reserve(entries.size());
-  for (auto& entry : entries) names.push_back(std::move(entry.text));
+  names.reserve(entries.Size());
+  for (std::size_t i = 0; i < entries.Size(); ++i) names.emplace_back(entries.Text(i));
   return names;
 }
 
@@ -190,6 +275,7 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
         } else {
           reading.items.push_back(std::move(item.name));
           reading.inodes.push_back(item.inode);
+          reading.regular.push_back(item.regular);
         }
       },
       other);
@@ -199,9 +285,8 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
 std::vector<std::uint32_t> ListOrder(std::size_t count,
                                      const std::function<const std::string&(std::size_t)>& nameAt,
                                      const NameCollator& collator) {
-  std::vector<std::string> keys(count);
-  for (std::size_t i = 0; i < count; ++i) keys[i] = collator.SortKey(nameAt(i));
-  return OrderByKey(keys.size(), [&keys](std::size_t i) -> const std::string& { return keys[i]; });
+  return OrderByCollation(
+      count, [&nameAt](std::size_t i) { return std::string_view(nameAt(i)); }, collator, false);
 }
 
 }  // namespace ostrel

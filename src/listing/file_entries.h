@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/collation.h"
@@ -21,11 +22,34 @@ enum class Glyph { None, OpenFolder, CurrentFolder, ClosedFolder, Executable, Un
 enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
 using TFileType = std::set<TFileAttr>;
 
-// One entry of the file list: the raw text, its precomputed collation key and its glyph.
-struct FileEntry {
-  std::string text;
-  std::string key;
-  Glyph glyph = Glyph::None;
+// The entries of a list: each one's raw text and glyph. Every text lives in one block of bytes, so
+// a folder of a million names costs little beyond the names themselves: no string, no key and no
+// allocation per entry.
+class EntryList {
+public:
+  std::size_t Size() const { return glyphs_.size(); }
+  bool Empty() const { return glyphs_.empty(); }
+  std::string_view Text(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return {bytes_.data() + begin, ends_[i] - begin};
+  }
+  Glyph GlyphAt(std::size_t i) const { return static_cast<Glyph>(glyphs_[i]); }
+  // The length of every text together.
+  std::size_t Bytes() const { return bytes_.size(); }
+  // Room for count more entries of about bytes in all, made at once.
+  void Reserve(std::size_t count, std::size_t bytes);
+  void Add(std::string_view text, Glyph glyph);
+  // Each of these moves every later entry: for single entries, not for filling a list.
+  void Insert(std::size_t at, std::string_view text, Glyph glyph);
+  void Remove(std::size_t i);
+  // The entries at the positions order gives, in that order.
+  EntryList Reordered(const std::vector<std::uint32_t>& order) const;
+
+private:
+  std::string bytes_;
+  // Where each text ends in bytes_ (4 GB of names would be some 16 million of the longest).
+  std::vector<std::uint32_t> ends_;
+  std::vector<std::uint8_t> glyphs_;
 };
 
 // The enumeration bits a file type asks for (ftNormal adds none).
@@ -41,32 +65,34 @@ bool IsExecutableName(const std::string& name);
 bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive);
 
 // Reads the folder `folder` for each pattern of mask (split at ";", in order; a name found by two
-// patterns comes twice) and returns the entries in the order found, keys computed by collator.
-// Folders get the folder glyph only when folderGlyphs is set. progress is told the number of
-// entries found so far after each one.
-std::vector<FileEntry> ReadFileEntries(const std::string& folder, const std::string& mask,
-                                       const TFileType& type, bool folderGlyphs,
-                                       const NameCollator& collator,
-                                       const std::function<void(std::size_t)>& progress = {});
+// patterns comes twice) and returns the entries in the order found. Folders get the folder glyph
+// only when folderGlyphs is set. progress is told the number of entries found so far, now and
+// then while the folder is read.
+EntryList ReadFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
+                          bool folderGlyphs, const std::function<void(std::size_t)>& progress = {});
 
-// Fills in every entry's sort key by collator (on every core for a large folder). The file list
-// orders by a collator that ignores letter case.
-void ComputeSortKeys(std::vector<FileEntry>& entries, const NameCollator& collator);
+// The positions of entries in list order, by collator (on every core for a large list). The file
+// list orders by a collator that ignores letter case; texts that collate equal go by their bytes,
+// and identical texts keep their order.
+std::vector<std::uint32_t> ListOrderOf(const EntryList& entries, const NameCollator& collator);
 
-// Sorts entries into list order (equal keys belong only to identical entries).
-void SortFileEntries(std::vector<FileEntry>& entries);
+// Puts entries into list order (see ListOrderOf).
+void SortEntries(EntryList& entries, const NameCollator& collator);
 
 // The items the window's item list shows for folder, in its order: the files matching mask
 // (File mode), or every sub-folder, hidden ones too, without "." and ".." (Folder mode, where the
 // mask plays no part), sorted by the user's collator. What scripts see is what the window shows.
 std::vector<std::string> ListItems(const std::string& folder, bool folders,
                                    const std::string& mask = "*.*");
+// The same items held compactly, for a caller that only reads them (glyphs are None).
+EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask = "*.*");
 
 // One reading of a folder already open: the items ListItems gives (every file, or every
 // sub-folder), in the folder's own order, and every other name it holds.
 struct FolderReading {
   std::vector<std::string> items;
   std::vector<ino_t> inodes;  // of each item, as the listing gave them
+  std::vector<bool> regular;  // whether the listing said each item was a regular file
 
   std::vector<std::string> others;
   PlatformResult result;

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <exception>
 #include <thread>
 
 #include "batch/batch_run.h"
@@ -18,16 +20,56 @@ BackgroundBatch::BackgroundBatch(QWidget* window) : QObject(window), window_(win
 
 BackgroundBatch::~BackgroundBatch() = default;
 
+BackgroundBatch::Session::Session(BackgroundBatch& owner)
+    : owner_(owner), outer_(owner.sessions_ == 0) {
+  ++owner_.sessions_;
+  if (!outer_) return;
+  owner_.cancel_ = false;
+  owner_.running_ = true;
+  qApp->installEventFilter(&owner_);
+}
+
+BackgroundBatch::Session::~Session() {
+  --owner_.sessions_;
+  if (!outer_) return;
+  qApp->removeEventFilter(&owner_);
+  owner_.running_ = false;
+}
+
+void BackgroundBatch::Aside(const std::function<void()>& work) {
+  const Session session(*this);
+  QEventLoop loop;
+  std::exception_ptr failure;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    finished = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  if (!finished) loop.exec();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
-  cancel_ = false;
-  running_ = true;
+  const Session session(*this);
   latest_ = {};
   QEventLoop loop;
   std::atomic<bool> finished{false};
 
   ExecuteOptions options;
   options.cancel = &cancel_;
-  options.onProgress = [this](const BatchProgress& progress) {
+  // The window reads ten times a second: a snapshot per item would only be overwritten, so one is
+  // taken every few milliseconds, and the last one always.
+  std::chrono::steady_clock::time_point taken;
+  options.onProgress = [this, &taken](const BatchProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    if (progress.done < progress.total && now - taken < std::chrono::milliseconds(20)) return;
+    taken = now;
     const std::lock_guard<std::mutex> lock(mutex_);
     latest_ = progress;
   };
@@ -37,7 +79,6 @@ void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
 
-  qApp->installEventFilter(this);
   BatchProgressWindow progressWindow(window_);
   progressWindow_ = &progressWindow;
   connect(&progressWindow, &BatchProgressWindow::CancelRequested, this, [this] { Cancel(); });
@@ -65,9 +106,7 @@ void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
   worker.join();
   update.stop();
   show.stop();
-  qApp->removeEventFilter(this);
   progressWindow_ = nullptr;
-  running_ = false;
 }
 
 bool BackgroundBatch::eventFilter(QObject* watched, QEvent* event) {

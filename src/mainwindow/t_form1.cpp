@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
 
@@ -99,7 +100,8 @@ TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const
 
 class TForm1::FileListAdapter : public BatchFileList {
 public:
-  explicit FileListAdapter(TFileListBox& box) : box_(box) {}
+  FileListAdapter(TFileListBox& box, std::function<bool(const std::function<void()>&)> readAside)
+      : box_(box), readAside_(std::move(readAside)) {}
   int Count() override { return box_.Items().Count(); }
   std::string Text(int index) override { return box_.Items().Text(index); }
   bool Selected(int index) override { return box_.Items().Selected(index); }
@@ -108,18 +110,30 @@ public:
   void AddAll(const std::vector<std::string>& texts) override { box_.Items().AddAll(texts); }
   void Delete(int index) override { box_.Items().Delete(index); }
   std::vector<std::string> SelectedTexts() override {
-    // The selection's ranges in list order, not a query per row: a folder may hold 100,000 items.
+    // The selection's ranges in list order, not a query per row: a folder may hold a million
+    // items, and the window waits while they are read.
     const int count = Count();
-    std::vector<bool> selected(static_cast<std::size_t>(count), false);
+    std::vector<std::pair<int, int>> ranges;
     for (const QItemSelectionRange& range : box_.selectionModel()->selection()) {
-      for (int row = range.top(); row <= range.bottom() && row < count; ++row) {
-        selected[static_cast<std::size_t>(row)] = true;
-      }
+      ranges.emplace_back(std::max(range.top(), 0), std::min(range.bottom(), count - 1));
     }
+    std::sort(ranges.begin(), ranges.end());
+    const FileListModel& model = box_.Model();
     std::vector<std::string> texts;
-    for (int row = 0; row < count; ++row) {
-      if (selected[static_cast<std::size_t>(row)]) texts.push_back(box_.Items().Text(row));
-    }
+    const auto copy = [&] {
+      std::size_t rows = 0;
+      for (const auto& [top, bottom] : ranges) rows += static_cast<std::size_t>(bottom - top + 1);
+      texts.reserve(rows);
+      int next = 0;  // ranges may overlap: each row once
+      for (const auto& [top, bottom] : ranges) {
+        for (int row = std::max(top, next); row <= bottom; ++row) {
+          texts.emplace_back(model.Text(row));
+        }
+        next = std::max(next, bottom + 1);
+      }
+    };
+    // A million names are copied on a worker while a batch starts; the list does not change then.
+    if (!readAside_ || !readAside_(copy)) copy();
     return texts;
   }
   void ShowFolder(const std::string& folder) override { box_.ChangeFolder(folder); }
@@ -127,16 +141,24 @@ public:
 
 private:
   TFileListBox& box_;
+  std::function<bool(const std::function<void()>&)> readAside_;
 };
 
 class TForm1::FolderListAdapter : public BatchFolderList {
 public:
-  explicit FolderListAdapter(TDirectoryListBox& box) : box_(box) {}
+  FolderListAdapter(TDirectoryListBox& box, TForm1& form) : box_(box), form_(form) {}
   std::string CurrentFolder() override { return box_.CurrentFolder(); }
-  void Refresh() override { box_.Refresh(); }
+  void Refresh() override {
+    // After a batch the item list has just been read from this very folder: the folder list's
+    // change notice need not read a million names a second time.
+    const bool listedNow = form_.batch_->InSession() && form_.listed_.path == box_.CurrentFolder();
+    const QScopedValueRollback keep(form_.itemsCurrent_, listedNow);
+    box_.Refresh();
+  }
 
 private:
   TDirectoryListBox& box_;
+  TForm1& form_;
 };
 
 TForm1::TForm1(TForm1Environment environment, QWidget* parent)
@@ -157,10 +179,20 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
                                    QMessageBox::Yes) == QMessageBox::Yes;
     };
   }
+  if (!environment_.services.readAside) {
+    // During a batch the lists read the folder on a worker: a million names take longer than a
+    // key may wait. Otherwise they read it at once, as the user asked for it.
+    environment_.services.readAside = [this](const std::function<void()>& work) {
+      if (batch_ == nullptr || !batch_->InSession()) return false;
+      batch_->Aside(work);
+      return true;
+    };
+  }
   Form1 = this;
   BuildControls();
-  fileListAdapter_ = std::make_unique<FileListAdapter>(*FileListBox1);
-  folderListAdapter_ = std::make_unique<FolderListAdapter>(*DirectoryListBox1);
+  fileListAdapter_ =
+      std::make_unique<FileListAdapter>(*FileListBox1, environment_.services.readAside);
+  folderListAdapter_ = std::make_unique<FolderListAdapter>(*DirectoryListBox1, *this);
   batch_ = new BackgroundBatch(this);
   WireHandlers();
   // An error of the creation handler is shown at once, and the window is built all the same.
@@ -396,7 +428,7 @@ void TForm1::DriveComboBox1Change() {
 }
 
 void TForm1::DirectoryListBox1Change() {
-  FileAllRead(*this);
+  if (!itemsCurrent_ || listed_.path != DirectoryListBox1->CurrentFolder()) FileAllRead(*this);
   UpdatePlanList();
 }
 
@@ -415,16 +447,30 @@ void TForm1::ComboBox2Change() { SampleWrite(); }
 
 void TForm1::PMBtnClick() {
   if (batch_->Running()) return;
-  // The window's state is read here, once; the batch then runs on a worker thread while the
-  // window repaints, and the busy cursor says it takes no input meanwhile.
+  // The window's state is read here, once. Everything that grows with the number of items, from
+  // planning to reading the lists again, then runs on worker threads while the window repaints;
+  // the busy cursor says it takes no input meanwhile.
   BusyCursor busy;
   busy.Show();
-  // However the batch ends, the plan list then shows the folder as it is.
-  const std::shared_ptr<void> updatePlan(nullptr, [this](void*) { UpdatePlanList(); });
-  CheckedBatch batch = PrepareWindowBatch(*this, CurrentOperation());
+  // However the batch ends, the plan list then shows the folder as it is, the undo follows the
+  // journal, and a window closed meanwhile closes: once the batch no longer runs.
+  const std::shared_ptr<void> afterwards(nullptr, [this](void*) {
+    UpdateUndo();
+    if (closeAfterBatch_) {
+      close();
+    } else {
+      UpdatePlanList();
+    }
+  });
+  const BackgroundBatch::Session session(*batch_);
+  BatchRequest request = ReadBatchRequest(*this, CurrentOperation());
+  CheckedBatch batch;
+  batch_->Aside([&] { batch = CheckBatch(PlanBatch(std::move(request)), listed_.identity); });
+  // Closed before anything was done: there is nothing to finish or report.
+  if (closeAfterBatch_) return;
   std::unique_ptr<JournalWriter> journal;
   try {
-    journal = environment_.journal->Begin(batch);
+    batch_->Aside([&] { journal = environment_.journal->Begin(batch); });
   } catch (const JournalUnavailable& error) {
     // A batch that cannot be undone runs only when the user says so.
     if (!environment_.confirm(error.Message() +
@@ -435,12 +481,8 @@ void TForm1::PMBtnClick() {
   }
   batch_->Run(batch, journal.get());
   journal.reset();
-  UpdateUndo();
-  if (closeAfterBatch_) {
-    // Closed while it ran: the item in progress was finished, nothing is left to report.
-    close();
-    return;
-  }
+  // Closed while it ran: the item in progress was finished, nothing is left to report.
+  if (closeAfterBatch_) return;
   FinishWindowBatch(*this, batch);
 }
 
@@ -505,12 +547,22 @@ void TForm1::Undo1Click() {
   busy.Show();
   UndoOptions options;
   options.expected = newest->number;  // the batch confirmed, not one another program added since
-  const UndoOutcome outcome =
-      UndoNewest(*environment_.journal, *environment_.services.drives, options);
+  UndoOutcome outcome;
+  {
+    // Taking back a million items is a batch like any other: the window keeps answering.
+    const BackgroundBatch::Session session(*batch_);
+    batch_->Aside([&] {
+      outcome = UndoNewest(*environment_.journal, *environment_.services.drives, options);
+    });
+    // The lists show what is on disk now, then the report says what was left alone.
+    FileAllRead(*this);
+    folderListAdapter_->Refresh();
+  }
   UpdateUndo();
-  // The lists show what is on disk now, then the report says what was left alone.
-  FileAllRead(*this);
-  DirectoryListBox1->Refresh();
+  if (closeAfterBatch_) {
+    close();
+    return;
+  }
   UpdatePlanList();
   BatchMessage message = UndoMessage(outcome);
   // Journals passed over are told too: the batch taken back may not be the one the user thinks.

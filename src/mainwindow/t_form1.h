@@ -151,6 +151,7 @@ private:
   bool closeAfterBatch_ = false;
   PlanWindow* planWindow_ = nullptr;
   bool planPending_ = false;
+  bool itemsCurrent_ = false;  // the item list shows the folder list's folder as it is now
   std::unique_ptr<JournalStore> ownJournal_;
 };
 

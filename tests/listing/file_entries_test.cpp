@@ -78,25 +78,71 @@ TEST(ListItems, OneReadingThroughAHandleGivesTheSameItemsAndEverythingElse) {
   ::close(folder);
 }
 
-TEST(SortFileEntries, OrdersByKeyAndKeepsEachEntryWhole) {
-  const NameCollator collator(NameCollator::Case::Ignore);
-  std::vector<FileEntry> entries = {{"b.txt", {}, Glyph::UnknownFile},
-                                    {"[Alpha]", {}, Glyph::ClosedFolder},
-                                    {"a10.exe", {}, Glyph::Executable},
-                                    {"A2.txt", {}, Glyph::UnknownFile}};
-  ComputeSortKeys(entries, collator);
-  SortFileEntries(entries);
+Names TextsOf(const EntryList& entries) {
   Names texts;
+  for (std::size_t i = 0; i < entries.Size(); ++i) texts.emplace_back(entries.Text(i));
+  return texts;
+}
+
+TEST(SortEntries, OrdersByCollatorThenBytesAndKeepsEachEntryWhole) {
+  const NameCollator collator(NameCollator::Case::Ignore);
+  EntryList entries;
+  entries.Add("b.txt", Glyph::UnknownFile);
+  entries.Add("[Alpha]", Glyph::ClosedFolder);
+  entries.Add("a10.exe", Glyph::Executable);
+  entries.Add("a.jpg", Glyph::None);
+  entries.Add("A2.txt", Glyph::UnknownFile);
+  entries.Add("A.JPG", Glyph::UnknownFile);
+  entries.Add("", Glyph::None);
+  SortEntries(entries, collator);
+  // A folder's brackets sort before letters: folders of the file list come first. Names the
+  // collator calls equal go by their bytes, capitals first.
+  EXPECT_EQ(TextsOf(entries),
+            (Names{"", "[Alpha]", "A.JPG", "a.jpg", "A2.txt", "a10.exe", "b.txt"}));
   std::vector<Glyph> glyphs;
-  for (const auto& entry : entries) {
-    texts.push_back(entry.text);
-    glyphs.push_back(entry.glyph);
-    EXPECT_EQ(entry.key, collator.SortKey(entry.text));
+  for (std::size_t i = 0; i < entries.Size(); ++i) glyphs.push_back(entries.GlyphAt(i));
+  EXPECT_EQ(glyphs,
+            (std::vector<Glyph>{Glyph::None, Glyph::ClosedFolder, Glyph::UnknownFile, Glyph::None,
+                                Glyph::UnknownFile, Glyph::Executable, Glyph::UnknownFile}));
+}
+
+// The order is the collator's total order whatever the size: a list large enough to be sorted on
+// every core in slices and merged orders exactly as one sorted by comparing keys, and identical
+// texts keep the order they came in.
+TEST(SortEntries, ALargeListInSlicesOrdersAsKeysCompare) {
+  const NameCollator collator(NameCollator::Case::Ignore);
+  EntryList entries;
+  std::vector<std::pair<std::string, std::size_t>> expected;
+  const char* const stems[] = {"IMG_", "img_", "写真", "track ", "Track-", "ä", "a"};
+  for (std::size_t i = 0; i < 30000; ++i) {
+    const std::string text =
+        stems[i % 7] + std::to_string((i * 7919) % 9001) + (i % 5 == 0 ? ".JPG" : ".jpg");
+    entries.Add(text, static_cast<Glyph>(i % 6));
+    expected.emplace_back(text, i);
   }
-  // A folder's brackets sort before letters: folders of the file list come first.
-  EXPECT_EQ(texts, (Names{"[Alpha]", "A2.txt", "a10.exe", "b.txt"}));
-  EXPECT_EQ(glyphs, (std::vector<Glyph>{Glyph::ClosedFolder, Glyph::UnknownFile, Glyph::Executable,
-                                        Glyph::UnknownFile}));
+  std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+    return collator.SortKey(a.first) < collator.SortKey(b.first);
+  });
+  const std::vector<std::uint32_t> order = ListOrderOf(entries, collator);
+  ASSERT_EQ(order.size(), expected.size());
+  for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], expected[i].second) << i;
+}
+
+TEST(EntryList, InsertAndRemoveKeepEveryOtherEntry) {
+  EntryList entries;
+  entries.Add("one", Glyph::UnknownFile);
+  entries.Add("three", Glyph::Executable);
+  entries.Insert(1, "two", Glyph::ClosedFolder);
+  entries.Insert(0, "zero", Glyph::None);
+  entries.Insert(4, "four", Glyph::UnknownFile);
+  EXPECT_EQ(TextsOf(entries), (Names{"zero", "one", "two", "three", "four"}));
+  EXPECT_EQ(entries.GlyphAt(2), Glyph::ClosedFolder);
+  entries.Remove(0);
+  entries.Remove(1);
+  entries.Remove(2);
+  EXPECT_EQ(TextsOf(entries), (Names{"one", "three"}));
+  EXPECT_EQ(entries.GlyphAt(1), Glyph::Executable);
+  EXPECT_EQ(TextsOf(entries.Reordered({1, 0, 1})), (Names{"three", "one", "three"}));
 }
 
 }  // namespace

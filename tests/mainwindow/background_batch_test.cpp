@@ -1,11 +1,15 @@
 // Long batches: a progress window with cancel, a window that keeps answering, a close that waits.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "browser/t_directory_list_box.h"
 #include "browser/t_spin_edit.h"
@@ -134,6 +138,45 @@ TEST_F(ProgressTest, AShortBatchShowsNoProgressWindow) {
   qApp->removeEventFilter(&watcher);
   EXPECT_FALSE(watcher.shown);
   EXPECT_EQ(WholeCopies(dir / "few/temp"), 3);
+  EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
+}
+
+
+// What grows with a batch runs aside: the window's thread turns its event loop meanwhile (a timer
+// of its own fires while the work waits for it), its controls take no input, and a failure of the
+// work comes back to the caller as it was raised.
+TEST_F(ProgressTest, WorkAsideLeavesTheWindowAnsweringAndItsFailureComesBack) {
+  dir.MakeFolder("few");
+  dir.MakeFile("few/" + FileName(0), "p");
+  TForm1& form = OpenOnEverything(dir / "few");
+  struct Case {
+    bool fails;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    std::atomic<bool> answered{false};
+    bool runningMeanwhile = false;
+    During(50, [&] {
+      runningMeanwhile = form.Batch().Running();
+      // Dropped: no batch starts inside another one's work.
+      QTest::mouseClick(form.PMBtn, Qt::LeftButton);
+      answered = true;
+    });
+    const auto work = [&] {
+      for (int waited = 0; !answered && waited < 10000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (c.fails) throw EInOutError(0, "aside");
+    };
+    if (c.fails) {
+      EXPECT_THROW(form.Batch().Aside(work), EInOutError);
+    } else {
+      form.Batch().Aside(work);
+    }
+    EXPECT_TRUE(answered) << c.fails;
+    EXPECT_TRUE(runningMeanwhile) << c.fails;
+    EXPECT_FALSE(form.Batch().Running()) << c.fails;
+  }
+  EXPECT_FALSE(QDir(QString::fromStdString(dir / "few/temp")).exists());
   EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
 }
 

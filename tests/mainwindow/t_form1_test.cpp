@@ -1,5 +1,6 @@
 #include "mainwindow/t_form1.h"
 
+#include <QItemSelection>
 #include <QMenuBar>
 #include <QTabBar>
 
@@ -220,6 +221,37 @@ TEST_F(FormTest, MenuExitClosesAndSavesTheSettings) {
   QTest::keyClick(form.File1, Qt::Key_X);
   EXPECT_FALSE(form.isVisible());
   EXPECT_NE(ReadFile(SettingsFile()).find("Dir=" + (dir / "work") + "\n"), std::string::npos);
+}
+
+// The names handed to a batch are the selected items in list order, each once, however the
+// selection was made up: rows picked one by one, ranges that overlap, a range and a row inside it.
+TEST_F(FormTest, TheBatchGetsTheSelectedNamesInListOrderEachOnce) {
+  dir.MakeFolder("work");
+  for (int i = 1; i <= 8; ++i) dir.MakeFile("work/f" + std::to_string(i) + ".txt", "x");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  struct Case {
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{{6, 6}, {0, 0}, {3, 3}}, {"f1.txt", "f4.txt", "f7.txt"}},
+      {{{1, 3}, {2, 5}}, {"f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt"}},
+      {{{0, 7}, {4, 4}},
+       {"f1.txt", "f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt", "f7.txt", "f8.txt"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    QItemSelection selection;
+    const QAbstractItemModel* model = form.FileListBox1->model();
+    for (const auto& [top, bottom] : c.ranges) {
+      // Merged by hand so that overlapping ranges stay two ranges.
+      selection.append(QItemSelectionRange(model->index(top, 0), model->index(bottom, 0)));
+    }
+    form.FileListBox1->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(form.FileList().SelectedTexts(), c.names) << c.names.size();
+  }
 }
 
 }  // namespace
