@@ -226,8 +226,8 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
 }
 
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames,
-                            std::vector<ino_t> inodes, std::vector<bool> regular) {
+                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes,
+                            std::vector<bool> regular) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();

@@ -34,7 +34,7 @@ struct CheckedBatch {
   std::vector<ino_t> listedInodes;
   // Renumbering: which steps' items that reading listed as regular files (CopyControl).
   std::vector<bool> listedRegular;
-  std::vector<std::string> notes;    // what the report must say beyond the items (no undo record)
+  std::vector<std::string> notes;  // what the report must say beyond the items (no undo record)
   // The steps to do, in the order they are carried out; empty: every step, in plan order.
   std::vector<std::uint32_t> order;
 };
@@ -58,8 +58,8 @@ UniqueFd OpenBatchFolder(const std::string& folder);
 
 // The check of a plan made from a reading of folder just now, through the same handle: its
 // steps' sources are the items in the order the folder gave them (inodes and regular, what the
-// listing said of each), otherNames everything else the reading found. Marks what CheckBatch marks without reading
-// the folder again; the steps run in plan order.
+// listing said of each), otherNames everything else the reading found. Marks what CheckBatch marks
+// without reading the folder again; the steps run in plan order.
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
                             const std::vector<std::string>& otherNames,
                             std::vector<ino_t> inodes = {}, std::vector<bool> regular = {});

@@ -296,7 +296,7 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
         const BatchStep& step = plan.steps[i];
         if (step.status != StepStatus::ToDo) continue;
         AppendStepLine(out, i, step.source, step.target,
-                       plan.Renumbers()               ? ItemStamp{}
+                       plan.Renumbers() ? ItemStamp{}
                        : batch.listedInodes.empty() || batch.listedInodes[i] == 0
                            ? StampAt(batch.folder.Get(), step.source)
                            : ListedStamp(batch.listedInodes[i]));

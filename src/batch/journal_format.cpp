@@ -73,9 +73,9 @@ bool ReadStamp(std::string_view& rest, ItemStamp& stamp) {
     stamp.inodeOnly = true;
     return true;
   }
-  if (!ReadNumber(rest, stamp.size) ||
-      !ReadNumber(rest, stamp.mtimeSec) || !ReadNumber(rest, stamp.mtimeNsec) ||
-      !ReadNumber(rest, stamp.ctimeSec) || !ReadNumber(rest, stamp.ctimeNsec)) {
+  if (!ReadNumber(rest, stamp.size) || !ReadNumber(rest, stamp.mtimeSec) ||
+      !ReadNumber(rest, stamp.mtimeNsec) || !ReadNumber(rest, stamp.ctimeSec) ||
+      !ReadNumber(rest, stamp.ctimeNsec)) {
     stamp = {};
     return false;
   }

@@ -173,8 +173,8 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   }
   CheckedBatch batch;
   try {
-    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames, std::move(inodes),
-                                     std::move(regular))
+    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
+                                       std::move(inodes), std::move(regular))
                       : CheckBatch(std::move(plan), listed);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};

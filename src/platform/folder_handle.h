@@ -102,7 +102,8 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream);
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
 // The same reading, each name with the inode number (see ListingInodesHold) and the kind (DT_REG,
 // DT_DIR, ..., DT_UNKNOWN where the volume does not say) the listing gave it.
-using FolderEntryVisit = std::function<void(std::string_view name, ino_t inode, unsigned char type)>;
+using FolderEntryVisit =
+    std::function<void(std::string_view name, ino_t inode, unsigned char type)>;
 PlatformResult VisitFolderEntries(int dirFd, const FolderEntryVisit& visit);
 
 }  // namespace ostrel

@@ -223,8 +223,7 @@ bool ListingInodesHold(int folderFd) {
     case 0xF2F52010UL:  // F2FS
     case 0x01021994UL:  // tmpfs
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

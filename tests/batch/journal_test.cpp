@@ -153,7 +153,8 @@ struct Store {
 std::size_t StampFields(const std::string& journal, const std::string& step) {
   const std::size_t at = journal.find(step);
   if (at == std::string::npos) return 0;
-  const std::string line = journal.substr(at + step.size(), journal.find('\n', at) - at - step.size());
+  const std::string line =
+      journal.substr(at + step.size(), journal.find('\n', at) - at - step.size());
   return static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1;
 }
 

@@ -176,7 +176,8 @@ TEST(Undo, AnItemMadeAfterTheBatchUnderAReusedInodeIsNotTakenBack) {
   EditJournal(batch.path, " " + std::to_string(batch.time) + " lower",
               " " + std::to_string(batch.time - 10) + " lower");
   const UndoOutcome outcome = UndoNewest(f.store, f.drives);
-  EXPECT_EQ(UndoMessage(outcome).details, "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています");
+  EXPECT_EQ(UndoMessage(outcome).details,
+            "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています");
   EXPECT_EQ(ReadFile(renamed), "a new file");
 }
 
@@ -242,7 +243,6 @@ void SetTimes(const std::string& path, const struct stat& from) {
   const struct timespec times[2] = {from.st_atim, from.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
-
 
 TEST(Undo, ACopyThatMayBeTheOnlyOneLeftIsNeverRemoved) {
   Fixture f;
@@ -367,8 +367,8 @@ TEST(Undo, OnVolumesWhoseInodeNumbersDoNotLastItemsAreKnownByNameAndSize) {
   const Drives fat(std::make_shared<FatLikeVolumes>());
   const std::string before = test::TreeSnapshot(f.folder);
   // On such a volume the listing's inode numbers are not trusted: each item is asked about.
-  CheckedBatch batch =
-      CheckBatch(PlanBatch(Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"})));
+  CheckedBatch batch = CheckBatch(
+      PlanBatch(Request(f.folder, BatchOperation::Upper, {"Notes.TXT", "IMG_0001.JPG"})));
   batch.listedInodes.clear();
   RunBatch(batch, &f.store);
   ASSERT_EQ(ListFolder(f.folder), "Disc1 IMG_0001.JPG IMG_0002.JPG NOTES.TXT");

@@ -141,7 +141,6 @@ TEST_F(ProgressTest, AShortBatchShowsNoProgressWindow) {
   EXPECT_EQ(errors.Messages(), std::vector<std::string>{});
 }
 
-
 // What grows with a batch runs aside: the window's thread turns its event loop meanwhile (a timer
 // of its own fires while the work waits for it), its controls take no input, and a failure of the
 // work comes back to the caller as it was raised.
