@@ -91,7 +91,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
   const BatchStep& step = plan.steps[index];
   // Where an item waits between two renames, or a copy is written without unnamed files: a name
   // the journal can tell, so that a crash in between leaves nothing undo cannot find.
-  std::string staging = StagingName(batch.token, index, batch.fusefat);
+  const auto staging = [&batch, index] { return StagingName(batch.token, index, batch.fusefat); };
   if (!plan.Renumbers()) {
     if (batch.fusefat && IsFolderAt(batch.folder.Get(), step.source)) {
       return PlatformResult::Refused(EPERM, kFolderRenameLoses);
@@ -103,7 +103,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
     if (made) *control.made = StampAt(batch.temp.Get(), step.target);
     return made;
   }
-  control.staging = std::move(staging);
+  control.staging = staging();
   control.listedRegular = !batch.listedRegular.empty() && batch.listedRegular[index];
   return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
 }

@@ -380,9 +380,8 @@ void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, const
   if (step.status != StepStatus::Done) return;
   // What a copy or folder made is recorded, to tell later whether it is still untouched; a renamed
   // item is told by the identity recorded before the batch.
-  std::string line;
-  AppendDoneMark(line, index, made);
-  Append(line, false);
+  AppendDoneMark(pending_, index, made);
+  Append({}, false);
 }
 
 void JournalWriter::Finish(const CheckedBatch& batch) {

@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
   // million names in its heap: a quarter more peak memory for a large folder.
   (void)mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   std::ios::sync_with_stdio(false);
-  std::setlocale(LC_ALL, "");
+  // Only the encoding of names comes from the C locale (collation is ICU's, times are numeric):
+  // loading every other category would cost a short command a good part of its start.
+  std::setlocale(LC_CTYPE, "");
   // Names are read in the locale's encoding, as the window reads them.
   ostrel::SetActiveCodePage(ostrel::CodePageForLocale());
 

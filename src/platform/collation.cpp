@@ -94,9 +94,13 @@ bool NameCollator::Equal(const std::string& a, const std::string& b) const {
 }
 
 const NameCollator& UserCollator(NameCollator::Case letterCase) {
-  static const NameCollator ignoring(NameCollator::Case::Ignore);
+  // Each made on first use only: opening a collator is a good part of a short command's start.
+  if (letterCase == NameCollator::Case::Ignore) {
+    static const NameCollator ignoring(NameCollator::Case::Ignore);
+    return ignoring;
+  }
   static const NameCollator respecting(NameCollator::Case::Respect);
-  return letterCase == NameCollator::Case::Ignore ? ignoring : respecting;
+  return respecting;
 }
 
 }  // namespace ostrel

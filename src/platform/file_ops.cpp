@@ -280,6 +280,11 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
 
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
                                const std::string& staging) {
+  return MoveNoReplaceAt(dirFd, from, to, [&staging] { return staging; });
+}
+
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                               const std::function<std::string()>& stagingName) {
   if (from == to) {
     struct stat st {};
     if (::fstatat(dirFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -295,7 +300,8 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
   bool readable = false;
   if (FolderListsExactly(dirFd, to, readable) || !readable)
     return PlatformResult::FromErrno(EEXIST);
-  const std::string temporary = staging.empty() ? TemporarySiblingName(from) : staging;
+  std::string temporary = stagingName ? stagingName() : std::string();
+  if (temporary.empty()) temporary = TemporarySiblingName(from);
   result = RenameNoReplaceAt(dirFd, from, dirFd, temporary);
   if (!result) return result;
   result = RenameNoReplaceAt(dirFd, temporary, dirFd, to);

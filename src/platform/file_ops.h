@@ -36,6 +36,10 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
 // crash leave it there. Moving a name to itself succeeds and changes nothing.
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
                                const std::string& staging = {});
+// The same, the staging name made only when it is needed (a batch renames a million items, and
+// hardly any of them ever goes through one).
+PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
+                               const std::function<std::string()>& stagingName);
 
 // What a long copy reports and obeys between its chunks.
 struct CopyControl {
