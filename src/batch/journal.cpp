@@ -260,7 +260,11 @@ std::unique_ptr<JournalWriter> JournalStore::Begin(const CheckedBatch& batch) {
 
   JournalEntry head;
   head.number = number;
-  head.time = std::time(nullptr);
+  // To the nanosecond: an item born after this moment is not one the batch listed (see undo).
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  head.time = now.tv_sec;
+  head.timeNsec = now.tv_nsec;
   head.operation = plan.request.operation;
   head.makeFolders = plan.request.makeFolders;
   head.tempMissing = batch.tempMissing;

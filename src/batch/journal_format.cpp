@@ -38,6 +38,26 @@ bool ReadNumber(std::string_view& rest, Number& value) {
   return error == std::errc() && end == field.data() + field.size();
 }
 
+// Seconds, and from format 3 on a fraction of exactly nine digits.
+bool ReadTime(std::string_view& rest, std::int64_t& seconds, long& nanoseconds) {
+  std::string_view field = NextField(rest);
+  const std::size_t dot = field.find('.');
+  nanoseconds = 0;
+  if (dot != std::string_view::npos) {
+    const std::string_view fraction = field.substr(dot + 1);
+    if (fraction.size() != 9) return false;
+    const auto [end, error] =
+        std::from_chars(fraction.data(), fraction.data() + fraction.size(), nanoseconds);
+    if (error != std::errc() || end != fraction.data() + fraction.size() || nanoseconds < 0) {
+      return false;
+    }
+    field = field.substr(0, dot);
+  }
+  if (field.empty()) return false;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), seconds);
+  return error == std::errc() && end == field.data() + field.size();
+}
+
 bool ReadHex(std::string_view& rest, std::uint64_t& value) {
   const std::string_view field = NextField(rest);
   if (field.size() != 16) return false;
@@ -201,7 +221,9 @@ std::string FormatJournalHead(const JournalEntry& batch) {
   AppendNumber(out, batch.number);
   out += ' ';
   AppendNumber(out, static_cast<std::int64_t>(batch.time));
-  out += ' ';
+  char fraction[16];
+  std::snprintf(fraction, sizeof fraction, ".%09ld ", batch.timeNsec);
+  out += fraction;
   out += OperationWord(batch.operation);
   out += batch.makeFolders ? " 1" : " 0";
   out += batch.tempMissing ? " 1 " : " 0 ";
@@ -312,7 +334,8 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
     std::int64_t time = 0;
     int makeFolders = 0, tempMissing = 0;
     std::uint64_t device = 0, inode = 0;
-    if (word != "batch" || !ReadNumber(rest, entry_.number) || !ReadNumber(rest, time)) {
+    if (word != "batch" || !ReadNumber(rest, entry_.number) ||
+        !ReadTime(rest, time, entry_.timeNsec)) {
       return Refuse(kDamaged);
     }
     const auto operation = OperationFromWord(NextField(rest));

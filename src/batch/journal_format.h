@@ -18,6 +18,7 @@ struct JournalEntry {
   int version = 3;
   std::uint64_t number = 0;
   std::time_t time = 0;
+  long timeNsec = 0;  // with time, when the batch was planned, to the nanosecond (format 3)
   BatchOperation operation = BatchOperation::Renumber;
   bool makeFolders = false;
   bool tempMissing = false;  // "temp" was absent when the batch was checked

@@ -159,8 +159,11 @@ void UndoRun::Mark(const std::string& line) {
 bool UndoRun::Matches(const ItemStamp& now, const ItemStamp& before) const {
   if (!now.known || !before.known) return false;
   if (before.inodeOnly) {
-    return inodesHold_ && now.inode == before.inode &&
-           !(now.bornKnown && now.bornSec > outcome_.batch.time);
+    const JournalEntry& batch = outcome_.batch;
+    const bool bornSince =
+        now.bornKnown &&
+        (now.bornSec > batch.time || (now.bornSec == batch.time && now.bornNsec > batch.timeNsec));
+    return inodesHold_ && now.inode == before.inode && !bornSince;
   }
   // FAT-like volumes through FUSE keep neither inode numbers nor, after a rename, modification
   // times (fusefat gives a renamed file the time of the rename): there the size and the names

@@ -26,6 +26,7 @@ ItemStamp StampOf(const struct statx& st) {
   stamp.ctimeNsec = st.stx_ctime.tv_nsec;
   stamp.bornKnown = (st.stx_mask & STATX_BTIME) != 0;
   stamp.bornSec = stamp.bornKnown ? st.stx_btime.tv_sec : 0;
+  stamp.bornNsec = stamp.bornKnown ? st.stx_btime.tv_nsec : 0;
   stamp.known = true;
   return stamp;
 }

@@ -67,7 +67,7 @@ struct ItemStamp {
   // When the item was made, where the volume keeps it: an item born after a moment is not one
   // that existed then, whatever inode number it reuses.
   bool bornKnown = false;
-  std::int64_t bornSec = 0;
+  std::int64_t bornSec = 0, bornNsec = 0;
 };
 
 // The stamp that only a folder's listing gave: no query of the item.

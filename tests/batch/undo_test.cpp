@@ -161,7 +161,7 @@ TEST(Undo, ItemsRenamedSinceAreLeftAloneAndNamed) {
 }
 
 // An inode number a deleted item gave up is soon given to a new one: an item made after the batch
-// is never taken for the one the batch renamed, whatever number it has.
+// is never taken for the one the batch renamed, whatever number it has, even within the second.
 TEST(Undo, AnItemMadeAfterTheBatchUnderAReusedInodeIsNotTakenBack) {
   Fixture f;
   Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG"}));
@@ -170,11 +170,9 @@ TEST(Undo, AnItemMadeAfterTheBatchUnderAReusedInodeIsNotTakenBack) {
   const ino_t old = StatOf(renamed).st_ino;
   ASSERT_EQ(::unlink(renamed.c_str()), 0);
   test::WriteFile(renamed, "a new file");
-  // As if the new file had been given the old one's number, and made seconds after the batch.
+  // As if the new file had been given the old one's number (ext4 often does just that).
   EditJournal(batch.path, "img_0001.jpg " + std::to_string(old),
               "img_0001.jpg " + std::to_string(StatOf(renamed).st_ino));
-  EditJournal(batch.path, " " + std::to_string(batch.time) + " lower",
-              " " + std::to_string(batch.time - 10) + " lower");
   const UndoOutcome outcome = UndoNewest(f.store, f.drives);
   EXPECT_EQ(UndoMessage(outcome).details,
             "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています");
