@@ -169,12 +169,13 @@ void SortSlice(std::size_t begin, std::size_t end, const TextAt& textAt,
   keys.reserve((end - begin) * 32);
   for (std::size_t i = begin; i < end; ++i) {
     raw.assign(textAt(i));
-    const std::string key = collator.SortKey(raw);
-    // The collator's key ends in the raw name; only ICU's part, with its zero, is kept.
-    const std::size_t length = key.size() - raw.size();
-    slots[i - begin] = {KeyBytes(key.data(), length, 0), KeyBytes(key.data(), length, 8),
-                        keys.size(), static_cast<std::uint32_t>(i)};
-    keys.append(key.data(), length);
+    // Only ICU's part of the key, with its zero, goes into the block: the raw name stays where
+    // it is, and decides only between names that collate equal.
+    const std::size_t at = keys.size();
+    collator.AppendSortKey(raw, keys);
+    const std::size_t length = keys.size() - at;
+    slots[i - begin] = {KeyBytes(keys.data() + at, length, 0),
+                        KeyBytes(keys.data() + at, length, 8), at, static_cast<std::uint32_t>(i)};
   }
   // Offsets become addresses only now that the block no longer grows.
   const auto base = reinterpret_cast<std::uintptr_t>(keys.data());

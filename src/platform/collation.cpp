@@ -60,9 +60,9 @@ NameCollator::~NameCollator() = default;
 NameCollator::NameCollator(NameCollator&&) noexcept = default;
 NameCollator& NameCollator::operator=(NameCollator&&) noexcept = default;
 
-std::string NameCollator::SortKey(const std::string& raw) const {
-  // Made once per name of a folder of 100,000: the decoded text and ICU's key go through buffers
-  // kept by the thread, and the key is allocated once, at its size.
+void NameCollator::AppendSortKey(const std::string& raw, std::string& out) const {
+  // Made once per name of a folder of a million: the decoded text and ICU's key go through
+  // buffers kept by the thread.
   thread_local std::u16string text;
   thread_local std::vector<uint8_t> buffer(512);
   DecodeNameInto(raw, text);
@@ -73,11 +73,15 @@ std::string NameCollator::SortKey(const std::string& raw) const {
     buffer.resize(static_cast<std::size_t>(needed));
     needed = ucol_getSortKey(impl_->collator, text.data(), length, buffer.data(), needed);
   }
+  out.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(needed));
+}
+
+std::string NameCollator::SortKey(const std::string& raw) const {
   // The ICU key ends in its only zero byte, so no key is a prefix of another and the raw bytes
   // behind it only decide between names that collate equal.
   std::string key;
-  key.reserve(static_cast<std::size_t>(needed) + raw.size());
-  key.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(needed));
+  key.reserve(raw.size() + 48);
+  AppendSortKey(raw, key);
   key += raw;
   return key;
 }

@@ -26,6 +26,9 @@ public:
   // Bytes whose plain byte order is this collator's total order. Computed once per name, they
   // make sorting a large folder a matter of byte comparisons.
   std::string SortKey(const std::string& raw) const;
+  // Appends ICU's part of that key alone (ending in its only zero byte) to out: for sorting many
+  // names into one block of keys, with no string made per name.
+  void AppendSortKey(const std::string& raw, std::string& out) const;
   // <0, 0 or >0 under the total order (0 only for identical bytes).
   int Compare(const std::string& a, const std::string& b) const;
   // Whether the two names collate equal (no tie-break by bytes).
