@@ -1,6 +1,5 @@
 #include "batch/batch_engine.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -104,7 +103,6 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
     return made;
   }
   control.staging = staging();
-  control.listedRegular = !batch.listedRegular.empty() && batch.listedRegular[index];
   return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
 }
 
@@ -195,25 +193,23 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
     placed[i] = 0;
   }
   if (inodesListed && !batch.plan.Renumbers()) batch.listedInodes.assign(steps.size(), 0);
-  if (batch.plan.Renumbers()) batch.listedRegular.assign(steps.size(), false);
-  const auto visitSource = [&](std::string_view name, ino_t inode, unsigned char type) {
+  const auto visitSource = [&](std::string_view name, ino_t inode) {
     const std::size_t i = bySource.Find(name);
     if (i == NameIndex::kAbsent || placed[i]) return;
     batch.order.push_back(static_cast<std::uint32_t>(i));
     placed[i] = 1;
     if (!batch.listedInodes.empty()) batch.listedInodes[i] = inode;
-    if (!batch.listedRegular.empty()) batch.listedRegular[i] = type == DT_REG;
   };
   if (batch.plan.Renumbers()) {
     CheckTempTargets(batch, byTarget);
     (void)VisitFolderEntries(batch.folder.Get(), visitSource);
   } else {
-    const auto visit = [&](std::string_view name, ino_t inode, unsigned char type) {
+    const auto visit = [&](std::string_view name, ino_t inode) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
         MarkConflict(steps[i], kExists);
       }
       if (name[0] == '.') NoteStaging(batch, name);
-      visitSource(name, inode, type);
+      visitSource(name, inode);
     };
     const PlatformResult read = VisitFolderEntries(batch.folder.Get(), visit);
     if (!read) RaiseFolderError(folder, read);
@@ -226,8 +222,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
 }
 
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes,
-                            std::vector<bool> regular) {
+                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();
@@ -236,9 +231,6 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   if (!batch.fusefat && !batch.plan.Renumbers() && inodes.size() == batch.plan.steps.size() &&
       ListingInodesHold(batch.folder.Get())) {
     batch.listedInodes = std::move(inodes);
-  }
-  if (batch.plan.Renumbers() && regular.size() == batch.plan.steps.size()) {
-    batch.listedRegular = std::move(regular);
   }
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);

@@ -32,8 +32,6 @@ struct CheckedBatch {
   // number is the item's own (ListingInodesHold): the journal then knows the items without a
   // query of each. Empty otherwise.
   std::vector<ino_t> listedInodes;
-  // Renumbering: which steps' items that reading listed as regular files (CopyControl).
-  std::vector<bool> listedRegular;
   std::vector<std::string> notes;  // what the report must say beyond the items (no undo record)
   // The steps to do, in the order they are carried out; empty: every step, in plan order.
   std::vector<std::uint32_t> order;
@@ -57,12 +55,12 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected = {});
 UniqueFd OpenBatchFolder(const std::string& folder);
 
 // The check of a plan made from a reading of folder just now, through the same handle: its
-// steps' sources are the items in the order the folder gave them (inodes and regular, what the
-// listing said of each), otherNames everything else the reading found. Marks what CheckBatch marks
+// steps' sources are the items in the order the folder gave them (inodes, the listing's number of
+// each), otherNames everything else the reading found. Marks what CheckBatch marks
 // without reading the folder again; the steps run in plan order.
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
                             const std::vector<std::string>& otherNames,
-                            std::vector<ino_t> inodes = {}, std::vector<bool> regular = {});
+                            std::vector<ino_t> inodes = {});
 
 struct BatchProgress {
   std::size_t done = 0;     // steps finished (whatever their outcome)

@@ -124,7 +124,6 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   const bool everyItem = options.names.empty();
   std::vector<std::string> otherNames;
   std::vector<ino_t> inodes;
-  std::vector<bool> regular;
   UniqueFd folder;
   try {
     if (everyItem) {
@@ -137,7 +136,6 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       request.names = std::move(reading.items);
       otherNames = std::move(reading.others);
       inodes = std::move(reading.inodes);
-      regular = std::move(reading.regular);
     }
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
@@ -173,9 +171,9 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   }
   CheckedBatch batch;
   try {
-    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
-                                       std::move(inodes), std::move(regular))
-                      : CheckBatch(std::move(plan), listed);
+    batch = everyItem
+                ? CheckReadBatch(std::move(plan), std::move(folder), otherNames, std::move(inodes))
+                : CheckBatch(std::move(plan), listed);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }

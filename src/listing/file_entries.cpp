@@ -276,7 +276,6 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
         } else {
           reading.items.push_back(std::move(item.name));
           reading.inodes.push_back(item.inode);
-          reading.regular.push_back(item.regular);
         }
       },
       other);

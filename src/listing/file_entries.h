@@ -92,7 +92,6 @@ EntryList ListEntries(const std::string& folder, bool folders, const std::string
 struct FolderReading {
   std::vector<std::string> items;
   std::vector<ino_t> inodes;  // of each item, as the listing gave them
-  std::vector<bool> regular;  // whether the listing said each item was a regular file
 
   std::vector<std::string> others;
   PlatformResult result;

@@ -170,7 +170,6 @@ PlatformResult VisitOpenDirectory(DIR* dir, const std::string& pattern, unsigned
     entry.name.assign(name);
     entry.attributes = attributes;
     entry.inode = found->d_ino;
-    entry.regular = found->d_type == DT_REG;
     visit(entry);
   }
   return PlatformResult::Success();

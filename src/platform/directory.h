@@ -22,8 +22,7 @@ constexpr unsigned kAttrArchive = 0x20;
 struct DirEntry {
   std::string name;  // raw bytes as the file system holds them
   unsigned attributes = 0;
-  ino_t inode = 0;       // as the listing gave it (see ListingInodesHold)
-  bool regular = false;  // the listing itself said: a regular file
+  ino_t inode = 0;  // as the listing gave it (see ListingInodesHold)
 };
 
 // The attributes of one item: directory after following links; hidden for a name that begins

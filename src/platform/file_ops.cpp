@@ -319,14 +319,7 @@ PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
   struct stat st {};
   int error = 0;
   std::string why;
-  UniqueFd in;
-  if (control.listedRegular) {
-    in = UniqueFd(::openat(fromDir, source.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (in.IsOpen() && (::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))) in.Reset();
-  }
-  // Anything else, and what the quick way could not open, is judged without being opened.
-  if (!in.IsOpen()) in = UniqueFd(OpenRegularFile(fromDir, source, st, error, why));
+  const UniqueFd in(OpenRegularFile(fromDir, source, st, error, why));
   if (!in.IsOpen()) return PlatformResult::Refused(error, why);
 
   TemporaryFile out(toDir, target, st.st_mode & 0777, TemporaryFile::Naming::Unnamed,

@@ -54,17 +54,11 @@ struct CopyControl {
   // copy is written under until complete, instead of a random one, so that its caller can find
   // again what a crash left behind. Made exclusively: EEXIST when anything has that name.
   std::string staging;
-  // The batch's own reading of the folder, moments ago, listed the source as a regular file: it
-  // is opened for reading at once (never blocking, and refused all the same should anything else
-  // have been put in its place since) instead of being pinned first and reopened, which costs a
-  // copy of 20 kB a tenth of its time.
-  bool listedRegular = false;
 };
 
 // Copies the regular file source of fromDir to target in toDir. A link (ELOOP), a FIFO, socket or
 // device (EINVAL) or a folder (EISDIR) is refused without ever being opened for reading, so no
-// writer waiting on a FIFO is released (short of one put in place of a file listed as regular in
-// the moment since, see listedRegular). The copy is written unnamed (or under a hidden temporary
+// writer waiting on a FIFO is released. The copy is written unnamed (or under a hidden temporary
 // name where the volume has no unnamed files) and takes the target's name only when complete and
 // only when nothing has that name (EEXIST otherwise), so a failure leaves neither a partial file
 // nor a damaged earlier one. Permission bits and the access and modification times (to the

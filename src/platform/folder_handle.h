@@ -100,10 +100,8 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream);
 // Every name of the folder (without "." and ".."), read once through its handle and handed to
 // visit as it comes (no copy is kept).
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
-// The same reading, each name with the inode number (see ListingInodesHold) and the kind (DT_REG,
-// DT_DIR, ..., DT_UNKNOWN where the volume does not say) the listing gave it.
-using FolderEntryVisit =
-    std::function<void(std::string_view name, ino_t inode, unsigned char type)>;
+// The same reading, each name with the inode number the listing gave it (see ListingInodesHold).
+using FolderEntryVisit = std::function<void(std::string_view name, ino_t inode)>;
 PlatformResult VisitFolderEntries(int dirFd, const FolderEntryVisit& visit);
 
 }  // namespace ostrel

@@ -206,14 +206,6 @@ TEST(CopyFile, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
         << row.source;
   }
   EXPECT_TRUE(writer.StillBlocked());
-  // Each of them put in place of a file that the batch's reading listed as regular just before:
-  // opened at once, and refused all the same, nothing copied.
-  CopyControl listed;
-  listed.listedRegular = true;
-  for (const auto& row : rows) {
-    EXPECT_EQ(Reason(CopyFileAt(folder.Get(), row.source, temp.Get(), "out", listed)), row.reason)
-        << row.source;
-  }
   ::close(listening);
   EXPECT_EQ(ListFolder(dir / "temp"), "");
 }
