@@ -255,15 +255,6 @@ EntryList ListEntries(const std::string& folder, bool folders, const std::string
   return entries;
 }
 
-std::vector<std::string> ListItems(const std::string& folder, bool folders,
-                                   const std::string& mask) {
-  const EntryList entries = ListEntries(folder, folders, mask);
-  std::vector<std::string> names;
-  names.reserve(entries.Size());
-  for (std::size_t i = 0; i < entries.Size(); ++i) names.emplace_back(entries.Text(i));
-  return names;
-}
-
 FolderReading ReadItemsAt(int dirFd, bool folders) {
   FolderReading reading;
   const auto other = [&reading](std::string_view name) { reading.others.emplace_back(name); };

@@ -82,12 +82,10 @@ void SortEntries(EntryList& entries, const NameCollator& collator);
 // The items the window's item list shows for folder, in its order: the files matching mask
 // (File mode), or every sub-folder, hidden ones too, without "." and ".." (Folder mode, where the
 // mask plays no part), sorted by the user's collator. What scripts see is what the window shows.
-std::vector<std::string> ListItems(const std::string& folder, bool folders,
-                                   const std::string& mask = "*.*");
-// The same items held compactly, for a caller that only reads them (glyphs are None).
+// Glyphs are None.
 EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask = "*.*");
 
-// One reading of a folder already open: the items ListItems gives (every file, or every
+// One reading of a folder already open: the items ListEntries gives (every file, or every
 // sub-folder), in the folder's own order, and every other name it holds.
 struct FolderReading {
   std::vector<std::string> items;
@@ -98,7 +96,7 @@ struct FolderReading {
 };
 FolderReading ReadItemsAt(int dirFd, bool folders);
 
-// The positions 0..count-1 of the names nameAt gives, in list order (as ListItems orders them by
+// The positions 0..count-1 of the names nameAt gives, in list order (as ListEntries orders them by
 // collator), found on the calling thread only.
 std::vector<std::uint32_t> ListOrder(std::size_t count,
                                      const std::function<const std::string&(std::size_t)>& nameAt,

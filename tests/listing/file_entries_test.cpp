@@ -18,6 +18,14 @@ namespace {
 using test::TempDir;
 using Names = std::vector<std::string>;
 
+// The names ListEntries lists, in its order.
+Names ListItems(const std::string& folder, bool folders, const std::string& mask = "*.*") {
+  const EntryList entries = ListEntries(folder, folders, mask);
+  Names names;
+  for (std::size_t i = 0; i < entries.Size(); ++i) names.emplace_back(entries.Text(i));
+  return names;
+}
+
 TEST(ListItems, WhatTheItemListShowsAndInWhichOrder) {
   TempDir dir;
   for (const char* name :
