@@ -148,95 +148,60 @@ static void after_call(enum Call call, long number) {
   static __typeof__(name)* real_##name; \
   if (!real_##name) real_##name = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
+// Counts the call, cuts before or after it when it is the chosen one, and keeps the call's errno.
+#define AROUND(call, expression)                     \
+  const long number_ = before_call(call);            \
+  const __typeof__(expression) result_ = expression; \
+  const int saved_ = errno;                          \
+  after_call(call, number_);                         \
+  errno = saved_;                                    \
+  return result_
+
 int rename(const char* from, const char* to) {
   REAL(rename);
-  const long n = before_call(kRename);
-  const int result = real_rename(from, to);
-  const int saved = errno;
-  after_call(kRename, n);
-  errno = saved;
-  return result;
+  AROUND(kRename, real_rename(from, to));
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
   REAL(renameat);
-  const long n = before_call(kRenameat);
-  const int result = real_renameat(fromDir, from, toDir, to);
-  const int saved = errno;
-  after_call(kRenameat, n);
-  errno = saved;
-  return result;
+  AROUND(kRenameat, real_renameat(fromDir, from, toDir, to));
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
   REAL(renameat2);
-  const long n = before_call(kRenameat2);
-  const int result = noRenameFlags && flags != 0 ? (errno = EINVAL, -1)
-                                                 : real_renameat2(fromDir, from, toDir, to, flags);
-  const int saved = errno;
-  after_call(kRenameat2, n);
-  errno = saved;
-  return result;
+  AROUND(kRenameat2, noRenameFlags && flags != 0
+                         ? (errno = EINVAL, -1)
+                         : real_renameat2(fromDir, from, toDir, to, flags));
 }
 
 int link(const char* from, const char* to) {
   REAL(link);
-  const long n = before_call(kLink);
-  const int result = noLink ? (errno = EPERM, -1) : real_link(from, to);
-  const int saved = errno;
-  after_call(kLink, n);
-  errno = saved;
-  return result;
+  AROUND(kLink, noLink ? (errno = EPERM, -1) : real_link(from, to));
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   REAL(linkat);
-  const long n = before_call(kLinkat);
-  const int result = noLink ? (errno = EPERM, -1) : real_linkat(fromDir, from, toDir, to, flags);
-  const int saved = errno;
-  after_call(kLinkat, n);
-  errno = saved;
-  return result;
+  AROUND(kLinkat, noLink ? (errno = EPERM, -1) : real_linkat(fromDir, from, toDir, to, flags));
 }
 
 int unlinkat(int dir, const char* name, int flags) {
   REAL(unlinkat);
-  const long n = before_call(kUnlinkat);
-  const int result = real_unlinkat(dir, name, flags);
-  const int saved = errno;
-  after_call(kUnlinkat, n);
-  errno = saved;
-  return result;
+  AROUND(kUnlinkat, real_unlinkat(dir, name, flags));
 }
 
 ssize_t write(int fd, const void* data, size_t size) {
   REAL(write);
-  const long n = before_call(kWrite);
-  const ssize_t result = real_write(fd, data, size);
-  const int saved = errno;
-  after_call(kWrite, n);
-  errno = saved;
-  return result;
+  AROUND(kWrite, real_write(fd, data, size));
 }
 
 int fsync(int fd) {
   REAL(fsync);
-  const long n = before_call(kFsync);
-  const int result = real_fsync(fd);
-  const int saved = errno;
-  after_call(kFsync, n);
-  errno = saved;
-  return result;
+  AROUND(kFsync, real_fsync(fd));
 }
 
 int fdatasync(int fd) {
   REAL(fdatasync);
-  const long n = before_call(kFdatasync);
-  const int result = real_fdatasync(fd);
-  const int saved = errno;
-  after_call(kFdatasync, n);
-  errno = saved;
-  return result;
+  AROUND(kFdatasync, real_fdatasync(fd));
 }
 
 // open and openat take a mode only when they create; reading it otherwise reads garbage, which
@@ -247,81 +212,28 @@ static mode_t mode_of(int flags, va_list args) {
 
 static int unnamed(int flags) { return noTmpfile && (flags & __O_TMPFILE) == __O_TMPFILE; }
 
-int open(const char* path, int flags, ...) {
-  REAL(open);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  const long n = before_call(kOpenat);
-  const int result = unnamed(flags) ? (errno = EOPNOTSUPP, -1) : real_open(path, flags, mode);
-  const int saved = errno;
-  after_call(kOpenat, n);
-  errno = saved;
-  return result;
-}
-
-int open64(const char* path, int flags, ...) {
-  REAL(open64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  const long n = before_call(kOpenat);
-  const int result = unnamed(flags) ? (errno = EOPNOTSUPP, -1) : real_open64(path, flags, mode);
-  const int saved = errno;
-  after_call(kOpenat, n);
-  errno = saved;
-  return result;
-}
-
-int openat(int dir, const char* path, int flags, ...) {
-  REAL(openat);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  const long n = before_call(kOpenat);
-  const int result =
-      unnamed(flags) ? (errno = EOPNOTSUPP, -1) : real_openat(dir, path, flags, mode);
-  const int saved = errno;
-  after_call(kOpenat, n);
-  errno = saved;
-  return result;
-}
-
-int openat64(int dir, const char* path, int flags, ...) {
-  REAL(openat64);
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = mode_of(flags, args);
-  va_end(args);
-  const long n = before_call(kOpenat);
-  const int result =
-      unnamed(flags) ? (errno = EOPNOTSUPP, -1) : real_openat64(dir, path, flags, mode);
-  const int saved = errno;
-  after_call(kOpenat, n);
-  errno = saved;
-  return result;
-}
+// The four opens differ only in their names and whether they take a folder; all count as openat.
+#define OPEN(name, parameters, arguments)                                       \
+  int name parameters {                                                         \
+    REAL(name);                                                                 \
+    va_list args;                                                               \
+    va_start(args, flags);                                                      \
+    const mode_t mode = mode_of(flags, args);                                   \
+    va_end(args);                                                               \
+    AROUND(kOpenat, unnamed(flags) ? (errno = EOPNOTSUPP, -1) : real_##name arguments); \
+  }
+OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
+OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
+OPEN(openat, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
+OPEN(openat64, (int dir, const char* path, int flags, ...), (dir, path, flags, mode))
 
 int mkdirat(int dir, const char* path, mode_t mode) {
   REAL(mkdirat);
-  const long n = before_call(kMkdirat);
-  const int result = real_mkdirat(dir, path, mode);
-  const int saved = errno;
-  after_call(kMkdirat, n);
-  errno = saved;
-  return result;
+  AROUND(kMkdirat, real_mkdirat(dir, path, mode));
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
                         unsigned int flags) {
   REAL(copy_file_range);
-  const long n = before_call(kCopyFileRange);
-  const ssize_t result = real_copy_file_range(in, inOffset, out, outOffset, length, flags);
-  const int saved = errno;
-  after_call(kCopyFileRange, n);
-  errno = saved;
-  return result;
+  AROUND(kCopyFileRange, real_copy_file_range(in, inOffset, out, outOffset, length, flags));
 }
