@@ -1,28 +1,30 @@
 #include "base/errors.h"
 
+#include "base/translation.h"
+
 namespace ostrel {
 
 std::string ListIndexMessage(long long index) {
-  return "リストのインデックスが範囲を超えています (" + std::to_string(index) + ")";
+  return Substitute(Tr("リストのインデックスが範囲を超えています (%1)"), {std::to_string(index)});
 }
 
 std::string InOutErrorText(int code) {
   switch (code) {
-    case 2: return "ファイルが見つかりません";
-    case 3: return "不正なファイル名です";
-    case 4: return "オープンしたファイルが多すぎます";
-    case 5: return "ファイルへのアクセスが拒否されました";
-    case 100: return "ファイルの末尾以降を読み込みました";
-    case 101: return "ディスクがいっぱいです";
-    case 106: return "入力値が数値ではありません";
+    case 2: return Tr("ファイルが見つかりません");
+    case 3: return Tr("不正なファイル名です");
+    case 4: return Tr("オープンしたファイルが多すぎます");
+    case 5: return Tr("ファイルへのアクセスが拒否されました");
+    case 100: return Tr("ファイルの末尾以降を読み込みました");
+    case 101: return Tr("ディスクがいっぱいです");
+    case 106: return Tr("入力値が数値ではありません");
     default: return OtherInOutErrorText(code);
   }
 }
 
-std::string OtherInOutErrorText(int code) { return "I/O エラー (" + std::to_string(code) + ")"; }
+std::string OtherInOutErrorText(int code) { return Substitute(Tr("I/O エラー (%1)"), {std::to_string(code)}); }
 
 std::string NotAnIntegerMessage(const std::string& text) {
-  return "'" + text + "' は整数ではありません";
+  return Substitute(Tr("'%1' は整数ではありません"), {text});
 }
 
 std::string ErrorBoxText(const std::string& message) {

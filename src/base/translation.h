@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Texts a user reads are written in the sources in Japanese, the program's own language, inside
+// Tr(…) or TrN(…), where xgettext finds them (po/README.md). At run time they come back in the
+// active language (base/language.h): as written, or from that language's catalog, compiled into
+// the program from po/<code>.po. A text the catalog lacks comes back as written.
+const char* Tr(const char* text);
+
+// A text that names a count, for the languages whose words change with it ("1 file", "2 files").
+// Japanese has one form, so the program's text is given once.
+const char* TrN(const char* text, unsigned long count);
+
+// The text with "%1" … "%9" replaced by the arguments, in one pass: what an argument holds (a file
+// name with "%1" in it) is never read again. A translation may put the places in another order.
+std::string Substitute(std::string_view text, std::initializer_list<std::string_view> arguments);
+
+}  // namespace ostrel
