@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/errors.h"
+#include "base/translation.h"
 
 namespace ostrel {
 
@@ -52,14 +53,14 @@ namespace {
 const char* PlainReason(int errnoValue) {
   switch (errnoValue) {
     case EEXIST:
-    case ENOTEMPTY: return "同じ名前の項目がすでにあります";
+    case ENOTEMPTY: return Tr("同じ名前の項目がすでにあります");
     case EBUSY:
-    case ETXTBSY: return "使用中です";
-    case EISDIR: return "フォルダです";
-    case EXDEV: return "別のボリュームにあります";
-    case EFBIG: return "ファイルが大きすぎます";
-    case ECANCELED: return "中止しました";
-    case EAGAIN: return "処理中に別の項目に置き換えられました";
+    case ETXTBSY: return Tr("使用中です");
+    case EISDIR: return Tr("フォルダです");
+    case EXDEV: return Tr("別のボリュームにあります");
+    case EFBIG: return Tr("ファイルが大きすぎます");
+    case ECANCELED: return Tr("中止しました");
+    case EAGAIN: return Tr("処理中に別の項目に置き換えられました");
     default: return nullptr;
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/translation.h"
 #include "platform/folder_handle.h"
 #include "platform/temporary_file.h"
 
@@ -94,7 +95,7 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
   }
   if (S_ISLNK(st.st_mode)) {
     error = ELOOP;
-    why = "シンボリックリンクです (リンクはたどりません)";
+    why = Tr("シンボリックリンクです (リンクはたどりません)");
     return -1;
   }
   if (S_ISDIR(st.st_mode)) {
@@ -103,7 +104,7 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
   }
   if (!S_ISREG(st.st_mode)) {
     error = EINVAL;
-    why = "通常のファイルではありません (パイプやデバイスは開きません)";
+    why = Tr("通常のファイルではありません (パイプやデバイスは開きません)");
     return -1;
   }
   // Reopening through /proc checks the read permission as opening the name would. The identity is
@@ -119,7 +120,7 @@ int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& 
       !S_ISREG(now.st_mode)) {
     ::close(in);
     error = EAGAIN;
-    why = "読む間に別の項目に置き換えられました";
+    why = Tr("読む間に別の項目に置き換えられました");
     return -1;
   }
   st = now;
@@ -273,7 +274,7 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
   PlatformResult failed = PlatformResult::FromErrno(EAGAIN);
   bool ignored = true;
   if (!RenameOverPlaceholderFile(toDir, to, fromDir, from, ignored)) {
-    failed.note = "いまの名前は " + to;
+    failed.note = Substitute(Tr("いまの名前は %1"), {to});
   }
   return failed;
 }
@@ -309,7 +310,7 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
     // Put it back under its old name; should even that fail, the item must not hide under the
     // temporary name, which is shown as where it is now.
     if (!RenameNoReplaceAt(dirFd, temporary, dirFd, from))
-      result.note = "いまの名前は " + temporary;
+      result.note = Substitute(Tr("いまの名前は %1"), {temporary});
   }
   return result;
 }

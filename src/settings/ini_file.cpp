@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "rules/int_text.h"
 
 namespace ostrel {
@@ -21,7 +22,7 @@ std::string TIniFile::ReadText(const std::string& section, const std::string& ke
 void TIniFile::WriteText(const std::string& section, const std::string& key,
                          const std::string& value) {
   if (!profile_.WriteString(section, key, value, FileName())) {
-    throw Exception(FileName() + " に書き込めません");
+    throw Exception(Substitute(Tr("%1 に書き込めません"), {FileName()}));
   }
 }
 
