@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <random>
@@ -9,6 +10,7 @@
 
 #include "base/errors.h"
 #include "base/name_index.h"
+#include "base/parallel.h"
 #include "batch/journal_format.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
@@ -21,6 +23,12 @@ namespace {
 constexpr char kExists[] = "同じ名前の項目がすでにあります";
 // The item's own line stays short; the report's line for "temp" says what is wrong with it.
 constexpr char kTempUnusable[] = "temp を使えません";
+// A copy opens no link; a link renamed keeps pointing where it did, so that renaming the item it
+// points to with it (a case change of the whole folder) would leave it dangling.
+constexpr char kLinkNotCopied[] = "シンボリックリンクです (リンクはたどりません)";
+constexpr char kLinkNotRenamed[] =
+    "シンボリックリンクです (指す先の名前が変わると切れるので、名前を変えません)";
+constexpr char kNotRegular[] = "通常のファイルではありません (パイプやデバイスは開きません)";
 
 bool IsFolderAt(int dirFd, const std::string& name) {
   struct stat st {};
@@ -45,6 +53,10 @@ void CheckTemp(CheckedBatch& batch, const std::function<void(std::string_view)>&
   if (::fstatat(batch.folder.Get(), kTempFolder, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) {
       batch.tempMissing = true;
+      // Known now rather than when the batch makes it: a plan tells what the run will meet.
+      if (::faccessat(batch.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        batch.tempProblem = "temp を作れません: " + PlatformResult::FromErrno(errno).Text();
+      }
     } else {
       batch.tempProblem = "temp を調べられません: " + PlatformResult::FromErrno(errno).Text();
     }
@@ -60,7 +72,11 @@ void CheckTemp(CheckedBatch& batch, const std::function<void(std::string_view)>&
   }
   PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
   if (opened) opened = VisitFolderNames(batch.temp.Get(), visit);
-  if (!opened) batch.tempProblem = "temp を開けません: " + opened.Text();
+  if (!opened) {
+    batch.tempProblem = "temp を開けません: " + opened.Text();
+  } else if (::faccessat(batch.temp.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    batch.tempProblem = "temp に書き込めません: " + PlatformResult::FromErrno(errno).Text();
+  }
 }
 
 bool Stopped(const ExecuteOptions& options) {
@@ -69,7 +85,8 @@ bool Stopped(const ExecuteOptions& options) {
 
 // Makes "temp" when the check found none, and opens it, never through a link.
 void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
-  if (!batch.tempMissing || !batch.tempProblem.empty()) return;
+  // Stopped before the first copy: nothing is to go into it.
+  if (!batch.tempMissing || !batch.tempProblem.empty() || Stopped(options)) return;
   const PlatformResult made = MakeFolderAt(batch.folder.Get(), kTempFolder);
   batch.createdTemp = made.ok;
   if (made && options.onTempCreated) options.onTempCreated();
@@ -85,7 +102,8 @@ void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
   }
 }
 
-PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& control) {
+PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& control,
+                        ReasonCode& code) {
   const BatchPlan& plan = batch.plan;
   const BatchStep& step = plan.steps[index];
   // Where an item waits between two renames, or a copy is written without unnamed files: a name
@@ -93,6 +111,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
   const auto staging = [&batch, index] { return StagingName(batch.token, index, batch.fusefat); };
   if (!plan.Renumbers()) {
     if (batch.fusefat && IsFolderAt(batch.folder.Get(), step.source)) {
+      code = ReasonCode::FolderKept;
       return PlatformResult::Refused(EPERM, kFolderRenameLoses);
     }
     return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
@@ -103,7 +122,65 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
     return made;
   }
   control.staging = staging();
-  return CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
+  PlatformResult copied =
+      CopyFileAt(batch.folder.Get(), step.source, batch.temp.Get(), step.target, control);
+  if (!copied && copied.errnoValue == EINVAL) code = ReasonCode::NotRegular;
+  return copied;
+}
+
+// What the run would meet item by item, found before it acts, so that a plan shown (a dry run,
+// the window's plan list) tells each item's outcome as the run will: links, items a copy cannot
+// open, permissions as far as they can be known without trying, names too long for the volume.
+void CheckItems(CheckedBatch& batch) {
+  BatchPlan& plan = batch.plan;
+  const int folder = batch.folder.Get();
+  const bool copies = plan.Renumbers() && !plan.request.makeFolders;
+  const bool renames = !plan.Renumbers();
+  struct stat folderStat {};
+  (void)::fstat(folder, &folderStat);
+  const uid_t user = ::geteuid();
+  // Renaming needs write access to the folder; in a sticky one (like /tmp) also ownership of the
+  // item or of the folder. Root may do either.
+  const int folderError =
+      renames && ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0 ? errno : 0;
+  const bool sticky = (folderStat.st_mode & S_ISVTX) != 0 && user != 0 && folderStat.st_uid != user;
+  const int nameFolder = plan.Renumbers() && batch.temp.IsOpen() ? batch.temp.Get() : folder;
+  long nameMax = ::fpathconf(nameFolder, _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = 255;
+  const std::size_t reach = plan.ruleErrorAt ? *plan.ruleErrorAt : plan.steps.size();
+  ForEachSlice(reach, 1024, [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t i = begin; i < end; ++i) {
+      BatchStep& step = plan.steps[i];
+      if (step.status != StepStatus::ToDo) continue;
+      const auto fail = [&step](int error, const char* why, ReasonCode code) {
+        MarkFailure(step,
+                    why ? PlatformResult::Refused(error, why).Text()
+                        : PlatformResult::FromErrno(error).Text(),
+                    code);
+      };
+      struct stat st {};
+      // An item gone since the listing fails when its turn comes, as it always has.
+      if (::fstatat(folder, step.source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISLNK(st.st_mode)) {
+        fail(ELOOP, copies ? kLinkNotCopied : kLinkNotRenamed, ReasonCode::Symlink);
+      } else if (copies && S_ISDIR(st.st_mode)) {
+        fail(EISDIR, nullptr, ReasonCode::Folder);
+      } else if (copies && !S_ISREG(st.st_mode)) {
+        fail(EINVAL, kNotRegular, ReasonCode::NotRegular);
+      } else if (copies && ::faccessat(folder, step.source.c_str(), R_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        fail(error, nullptr, ReasonOfErrno(error));
+      } else if (renames && folderError != 0) {
+        fail(folderError, nullptr, ReasonOfErrno(folderError));
+      } else if (renames && sticky && st.st_uid != user) {
+        fail(EPERM, nullptr, ReasonCode::Permission);
+      } else if (renames && batch.fusefat && S_ISDIR(st.st_mode)) {
+        fail(EPERM, kFolderRenameLoses, ReasonCode::FolderKept);
+      } else if (step.target.size() > static_cast<std::size_t>(nameMax)) {
+        fail(ENAMETOOLONG, nullptr, ReasonCode::NameTooLong);
+      }
+    }
+  });
 }
 
 // An item an interrupted batch left under a staging name is told, not hidden: undo puts it back.
@@ -135,13 +212,15 @@ void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
   auto& steps = batch.plan.steps;
   CheckTemp(batch, [&](std::string_view name) {
     if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-      MarkConflict(steps[i], kExists);
+      MarkConflict(steps[i], kExists, ReasonCode::Exists);
     }
     if (name[0] == '.') NoteStaging(batch, std::string(kTempFolder) + "/" + std::string(name));
   });
   if (batch.tempProblem.empty()) return;
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
-    if (byTarget.Find(steps[i].target) == i) MarkConflict(steps[i], kTempUnusable);
+    if (byTarget.Find(steps[i].target) == i) {
+      MarkConflict(steps[i], kTempUnusable, ReasonCode::TempUnusable);
+    }
   }
 }
 
@@ -206,7 +285,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   } else {
     const auto visit = [&](std::string_view name, ino_t inode) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-        MarkConflict(steps[i], kExists);
+        MarkConflict(steps[i], kExists, ReasonCode::Exists);
       }
       if (name[0] == '.') NoteStaging(batch, name);
       visitSource(name, inode);
@@ -218,6 +297,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
     if (!placed[i]) batch.order.push_back(static_cast<std::uint32_t>(i));
   }
+  CheckItems(batch);
   return batch;
 }
 
@@ -239,7 +319,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   } else {
     const auto taken = [&](std::string_view name) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-        MarkConflict(steps[i], kExists);
+        MarkConflict(steps[i], kExists, ReasonCode::Exists);
       }
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -253,6 +333,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
       if (!name.empty() && name[0] == '.') NoteStaging(batch, name);
     }
   }
+  CheckItems(batch);
   return batch;  // in plan order
 }
 
@@ -285,6 +366,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     if (!plan.Reaches(i) && step.status != StepStatus::RuleError) {
       step.status = StepStatus::NotRun;
       step.reason = "変換の規則の誤りで処理を打ち切りました";
+      step.code = ReasonCode::RuleStopped;
     }
   }
   const bool planOrder = batch.order.empty();
@@ -303,6 +385,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     if (Stopped(options)) {
       step.status = StepStatus::NotRun;
       step.reason = "中止しました";
+      step.code = ReasonCode::Cancelled;
       batch.stopped = true;
       continue;
     }
@@ -310,25 +393,35 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     report();
     made = {};
     PlatformResult result;
+    ReasonCode code = ReasonCode::None;
     if (plan.Renumbers() && !batch.tempProblem.empty()) {
       result = PlatformResult::Refused(ENOENT, kTempUnusable);
+      code = ReasonCode::TempUnusable;
     } else {
-      result = CarryOut(batch, i, control);
+      result = CarryOut(batch, i, control, code);
     }
     if (result) {
       step.status = StepStatus::Done;
     } else if (result.errnoValue == ECANCELED) {
       step.status = StepStatus::NotRun;
       step.reason = "中止しました";
+      step.code = ReasonCode::Cancelled;
       batch.stopped = true;
     } else {
       step.status = StepStatus::Failed;
       step.reason = result.Text();
+      step.code = code != ReasonCode::None ? code : ReasonOfErrno(result.errnoValue);
     }
     bytesBefore = progress.bytes;
     ++progress.done;
     report();
     if (options.onStepFinished) options.onStepFinished(i, step, made);
+  }
+  // Stopped before anything went into the "temp" this batch made: it goes again, and only while
+  // empty (rmdir removes nothing else). Its journal mark stays; undo finds it gone, as it expects.
+  if (batch.stopped && batch.createdTemp) {
+    batch.temp.Reset();
+    (void)::unlinkat(batch.folder.Get(), kTempFolder, AT_REMOVEDIR);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "batch/batch_plan.h"
 
+#include <cerrno>
+
 #include "base/errors.h"
 #include "base/name_index.h"
 #include "rules/name_case.h"
@@ -15,21 +17,24 @@ constexpr char kTargetIsRenamed[] = "新しい名前が、この変換で名前�
 void PlanRenumber(BatchPlan& plan) {
   const BatchRequest& request = plan.request;
   for (auto& name : plan.request.names) {
-    BatchStep step{std::move(name), {}, {}, StepStatus::ToDo};
+    BatchStep step{std::move(name), {}, {}, StepStatus::ToDo, ReasonCode::None};
     try {
       if (auto renamed = RenumberName(step.source, request.positionText, request.amountText)) {
         step.target = std::move(*renamed);
       } else {
         step.status = StepStatus::Skipped;
         step.reason = "番号がありません";
+        step.code = ReasonCode::NoNumber;
       }
     } catch (const EConvertError& error) {
       step.status = StepStatus::RuleError;
       step.reason = error.Message();
+      step.code = ReasonCode::RuleError;
       if (!plan.ruleErrorAt) plan.ruleErrorKind = RuleErrorKind::Convert;
     } catch (const EStringListError& error) {
       step.status = StepStatus::RuleError;
       step.reason = error.Message();
+      step.code = ReasonCode::RuleError;
       if (!plan.ruleErrorAt) plan.ruleErrorKind = RuleErrorKind::ListIndex;
     }
     if (step.status == StepStatus::RuleError && !plan.ruleErrorAt) {
@@ -43,8 +48,11 @@ void PlanCase(BatchPlan& plan) {
   const bool lower = plan.request.operation == BatchOperation::Lower;
   for (auto& name : plan.request.names) {
     std::string target = lower ? LowerName(name) : UpperName(name);
-    BatchStep step{std::move(name), std::move(target), {}, StepStatus::ToDo};
-    if (step.target == step.source) step.status = StepStatus::Unchanged;
+    BatchStep step{std::move(name), std::move(target), {}, StepStatus::ToDo, ReasonCode::None};
+    if (step.target == step.source) {
+      step.status = StepStatus::Unchanged;
+      step.code = ReasonCode::Unchanged;
+    }
     plan.steps.push_back(std::move(step));
   }
 }
@@ -83,10 +91,64 @@ void MarkCollisions(BatchPlan& plan) {
 
 }  // namespace
 
-void MarkConflict(BatchStep& step, const std::string& reason) {
+const char* ReasonWord(ReasonCode code) {
+  switch (code) {
+    case ReasonCode::None: return "";
+    case ReasonCode::Conflict: return "conflict";
+    case ReasonCode::Exists: return "exists";
+    case ReasonCode::NoNumber: return "no_number";
+    case ReasonCode::Unchanged: return "unchanged";
+    case ReasonCode::RuleError: return "rule_error";
+    case ReasonCode::RuleStopped: return "rule_stopped";
+    case ReasonCode::Cancelled: return "cancelled";
+    case ReasonCode::Symlink: return "symlink";
+    case ReasonCode::NotRegular: return "not_regular";
+    case ReasonCode::Folder: return "folder";
+    case ReasonCode::Permission: return "permission";
+    case ReasonCode::ReadOnly: return "read_only";
+    case ReasonCode::NameTooLong: return "name_too_long";
+    case ReasonCode::NotFound: return "not_found";
+    case ReasonCode::TempUnusable: return "temp_unusable";
+    case ReasonCode::FolderKept: return "folder_kept";
+    case ReasonCode::NoSpace: return "no_space";
+    case ReasonCode::Failed: return "failed";
+    case ReasonCode::ChangedSince: return "changed_since";
+    case ReasonCode::SourceChanged: return "source_changed";
+    case ReasonCode::NotEmpty: return "not_empty";
+  }
+  return "failed";
+}
+
+ReasonCode ReasonOfErrno(int errnoValue) {
+  switch (errnoValue) {
+    case EEXIST:
+    case ENOTEMPTY: return ReasonCode::Exists;
+    case ELOOP: return ReasonCode::Symlink;
+    case EISDIR: return ReasonCode::Folder;
+    case EACCES:
+    case EPERM: return ReasonCode::Permission;
+    case EROFS: return ReasonCode::ReadOnly;
+    case ENAMETOOLONG: return ReasonCode::NameTooLong;
+    case ENOENT: return ReasonCode::NotFound;
+    case ENOSPC:
+    case EDQUOT: return ReasonCode::NoSpace;
+    case ECANCELED: return ReasonCode::Cancelled;
+    default: return ReasonCode::Failed;
+  }
+}
+
+void MarkConflict(BatchStep& step, const std::string& reason, ReasonCode code) {
   if (step.status != StepStatus::ToDo) return;
   step.status = StepStatus::Conflict;
   step.reason = reason;
+  step.code = code;
+}
+
+void MarkFailure(BatchStep& step, const std::string& reason, ReasonCode code) {
+  if (step.status != StepStatus::ToDo) return;
+  step.status = StepStatus::Failed;
+  step.reason = reason;
+  step.code = code;
 }
 
 BatchPlan PlanBatch(BatchRequest request) {

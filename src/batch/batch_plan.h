@@ -71,11 +71,46 @@ inline bool operator==(const RareText& text, std::string_view other) { return te
 inline std::string operator+(std::string head, const RareText& text) { return head += text.str(); }
 inline std::string operator+(const char* head, const RareText& text) { return head + text.str(); }
 
+// Why a step is not carried out as planned, for programs: the reason's text is for people and
+// may be translated, this never changes.
+enum class ReasonCode : std::uint8_t {
+  None,
+  Conflict,      // two items to one new name, or to a name another item is renamed away from
+  Exists,        // the new name is taken on disk
+  NoNumber,      // renumbering: the name has no such number
+  Unchanged,     // already has its new name
+  RuleError,     // the rule refused the texts or the name
+  RuleStopped,   // not run: an earlier item's rule error ended the batch
+  Cancelled,     // not run: the batch was stopped on request
+  Symlink,       // a link: never followed, copied or renamed
+  NotRegular,    // a FIFO, socket or device, which a copy never opens
+  Folder,        // a folder where a file is copied
+  Permission,    // the user may not read the item or write in its folder
+  ReadOnly,      // the volume is read-only
+  NameTooLong,   // the new name is longer than the volume allows
+  NotFound,      // the item is gone
+  TempUnusable,  // renumbering: "temp" is a link, a file, or cannot be made or opened
+  FolderKept,    // fusefat: renaming a folder would empty it
+  NoSpace,       // the volume is full
+  Failed,        // any other failure of the system
+  // Undo only:
+  ChangedSince,   // the item was changed or replaced since the batch
+  SourceChanged,  // a copy is kept since its source is gone or changed
+  NotEmpty,       // a folder the batch made holds something now
+};
+
+// The code's stable English word ("conflict", "symlink", "no_number"...); "" for None.
+const char* ReasonWord(ReasonCode code);
+
+// The code of a failure the system reported as errnoValue.
+ReasonCode ReasonOfErrno(int errnoValue);
+
 struct BatchStep {
   std::string source;
   std::string target;  // renumbering: a name inside "temp"; case: a name in the folder
   RareText reason;     // why it is a conflict, a rule error, not run or failed
   StepStatus status = StepStatus::ToDo;
+  ReasonCode code = ReasonCode::None;  // the reason, for programs
 };
 
 // The kind of a rule error, so that it is raised again as the error kind the rule raised.
@@ -99,6 +134,10 @@ struct BatchPlan {
 BatchPlan PlanBatch(BatchRequest request);
 
 // Marks step i a conflict unless something already decided otherwise.
-void MarkConflict(BatchStep& step, const std::string& reason);
+void MarkConflict(BatchStep& step, const std::string& reason,
+                  ReasonCode code = ReasonCode::Conflict);
+
+// Marks a step still to do as one that would fail, before anything is done.
+void MarkFailure(BatchStep& step, const std::string& reason, ReasonCode code);
 
 }  // namespace ostrel

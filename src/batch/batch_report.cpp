@@ -17,7 +17,7 @@ bool IsProblem(const BatchStep& step) {
 }
 
 bool IsCancelled(const BatchStep& step) {
-  return step.status == StepStatus::NotRun && step.reason == "中止しました";
+  return step.status == StepStatus::NotRun && step.code == ReasonCode::Cancelled;
 }
 
 }  // namespace

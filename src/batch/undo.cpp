@@ -114,7 +114,7 @@ private:
   bool Matches(const ItemStamp& now, const ItemStamp& before) const;
   void Add(std::string now, std::string restored, const PlatformResult& result);
   void Back(std::string now, std::string restored);
-  void Leave(std::string now, std::string restored, std::string reason);
+  void Leave(std::string now, std::string restored, std::string reason, ReasonCode code);
   void Mark(const std::string& line);
 
   JournalStore& store_;
@@ -128,10 +128,11 @@ private:
 };
 
 void UndoRun::Add(std::string now, std::string restored, const PlatformResult& result) {
-  UndoItem item{std::move(now), std::move(restored), StepStatus::Done, {}};
+  UndoItem item{std::move(now), std::move(restored), StepStatus::Done, {}, ReasonCode::None};
   if (options_.dryRun) item.status = StepStatus::ToDo;
   if (!result) {
     item.status = StepStatus::Failed;
+    item.code = ReasonOfErrno(result.errnoValue);
     item.reason = result.errnoValue == EEXIST ? "元の名前の項目がすでにあります" : result.Text();
     if (!result.note.empty()) item.reason += " (" + result.note + ")";
   }
@@ -141,12 +142,13 @@ void UndoRun::Add(std::string now, std::string restored, const PlatformResult& r
 // An item that is already as it was before the batch (an undo cut short did it, or the batch's
 // step never reached the disk): nothing to do, and nothing failed.
 void UndoRun::Back(std::string now, std::string restored) {
-  outcome_.items.push_back({std::move(now), std::move(restored), StepStatus::Done, {}});
+  outcome_.items.push_back(
+      {std::move(now), std::move(restored), StepStatus::Done, {}, ReasonCode::None});
 }
 
-void UndoRun::Leave(std::string now, std::string restored, std::string reason) {
+void UndoRun::Leave(std::string now, std::string restored, std::string reason, ReasonCode code) {
   outcome_.items.push_back(
-      {std::move(now), std::move(restored), StepStatus::Failed, std::move(reason)});
+      {std::move(now), std::move(restored), StepStatus::Failed, std::move(reason), code});
 }
 
 void UndoRun::Mark(const std::string& line) {
@@ -189,7 +191,7 @@ void UndoRun::UndoRenames() {
     const bool ours = Matches(target, step.before) &&
                       (step.done || (!batch.finished && (inodesHold_ || !atSource)));
     if (ours && fusefat_ && S_ISDIR(StatMode(folder, step.target))) {
-      Leave(step.target, step.source, kFolderRenameLoses);
+      Leave(step.target, step.source, kFolderRenameLoses, ReasonCode::FolderKept);
       continue;
     }
     if (ours) {
@@ -210,9 +212,9 @@ void UndoRun::UndoRenames() {
       // Cut between the two renames of a case change: the item waits under the staging name.
       const ItemStamp hidden = StampAt(folder, staging);
       if (fusefat_ && S_ISDIR(StatMode(folder, staging))) {
-        Leave(staging, step.source, kFolderRenameLoses);
+        Leave(staging, step.source, kFolderRenameLoses, ReasonCode::FolderKept);
       } else if (!Matches(hidden, step.before)) {
-        Leave(staging, step.source, kChangedSince);
+        Leave(staging, step.source, kChangedSince, ReasonCode::ChangedSince);
       } else if (options_.dryRun) {
         Add(staging, step.source, PlatformResult::Success());
       } else {
@@ -225,7 +227,8 @@ void UndoRun::UndoRenames() {
       continue;
     }
     if (!step.done) continue;  // never carried out
-    Leave(step.target, step.source, atTarget ? kChangedSince : kGoneSince);
+    Leave(step.target, step.source, atTarget ? kChangedSince : kGoneSince,
+          atTarget ? ReasonCode::ChangedSince : ReasonCode::NotFound);
   }
 }
 
@@ -249,7 +252,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     const std::string shown = ShownInTemp(step.target);
     if (!names.count(step.target)) {
       if (step.done && batch.undoBegun) Back(shown, {});
-      if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince);
+      if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince, ReasonCode::NotFound);
       continue;
     }
     const ItemStamp now = StampAt(temp, step.target);
@@ -257,7 +260,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     const bool ours =
         step.done ? now.known && (now.inode == step.after.inode || !inodesHold_) : !batch.finished;
     if (!ours) {
-      if (step.done) Leave(shown, {}, kChangedSince);
+      if (step.done) Leave(shown, {}, kChangedSince, ReasonCode::ChangedSince);
       continue;
     }
     if (options_.dryRun) {
@@ -265,7 +268,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     } else if (::unlinkat(temp, step.target.c_str(), AT_REMOVEDIR) == 0) {
       Add(shown, {}, PlatformResult::Success());
     } else if (errno == ENOTEMPTY || errno == EEXIST) {
-      Leave(shown, {}, "フォルダが空ではないので残しました");
+      Leave(shown, {}, "フォルダが空ではないので残しました", ReasonCode::NotEmpty);
     } else {
       Add(shown, {}, PlatformResult::FromErrno(errno));
     }
@@ -279,7 +282,8 @@ void UndoRun::UndoCopies() {
   if (!opened) {
     for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
       if (it->done && opened.errnoValue != ENOENT) {
-        Leave(ShownInTemp(it->target), {}, "temp を開けません: " + opened.Text());
+        Leave(ShownInTemp(it->target), {}, "temp を開けません: " + opened.Text(),
+              ReasonCode::TempUnusable);
       }
     }
     return;
@@ -302,13 +306,13 @@ void UndoRun::UndoCopies() {
       }
       if (!names.count(step.target)) {
         if (step.done && batch.undoBegun) Back(shown, {});
-        if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince);
+        if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince, ReasonCode::NotFound);
         continue;
       }
       struct stat copyStat {};
       const UniqueFd copy = OpenRegular(temp.Get(), step.target, copyStat);
       if (!copy.IsOpen() || copyStat.st_nlink != 1) {
-        if (step.done) Leave(shown, {}, kChangedSince);
+        if (step.done) Leave(shown, {}, kChangedSince, ReasonCode::ChangedSince);
         continue;
       }
       const ItemStamp now = StampOfFile(copy.Get());
@@ -328,7 +332,7 @@ void UndoRun::UndoCopies() {
                               : original.size == step.after.size &&
                                     IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), true));
         if (!remove) {
-          Leave(shown, {}, kSourceGone);
+          Leave(shown, {}, kSourceGone, ReasonCode::SourceChanged);
           continue;
         }
       } else if (step.done || !batch.finished) {
@@ -342,7 +346,9 @@ void UndoRun::UndoCopies() {
                  (sameTime || now.size == original.size || now.size == 0) &&
                  IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), now.size == original.size);
         if (!remove) {
-          if (step.done) Leave(shown, {}, original.known ? kChangedSince : kSourceGone);
+          if (step.done)
+            Leave(shown, {}, original.known ? kChangedSince : kSourceGone,
+                  original.known ? ReasonCode::ChangedSince : ReasonCode::SourceChanged);
           continue;
         }
       } else {
@@ -365,7 +371,9 @@ void UndoRun::UndoCopies() {
           std::any_of(outcome_.items.begin(), outcome_.items.end(),
                       [](const UndoItem& item) { return item.status == StepStatus::Failed; });
       // Whatever kept it is named already; otherwise it is named here.
-      if (!told) Leave(kTempFolder, {}, "temp はこの変換が作りましたが、空ではないので残しました");
+      if (!told)
+        Leave(kTempFolder, {}, "temp はこの変換が作りましたが、空ではないので残しました",
+              ReasonCode::NotEmpty);
     }
   }
 }

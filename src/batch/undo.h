@@ -18,6 +18,7 @@ struct UndoItem {
   std::string restored;                  // the name it gets back; empty when the item is removed
   StepStatus status = StepStatus::ToDo;  // ToDo (dry run), Done, or Failed (left alone)
   std::string reason;
+  ReasonCode code = ReasonCode::None;  // the reason, for programs
 };
 
 struct UndoOutcome {

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "cli/cli_texts.h"
+#include "rules/int_text.h"
+
 namespace ostrel {
 
 namespace {
@@ -15,18 +18,19 @@ struct KnownOption {
   const char* shortName;  // "" for none
   const char* longName;
   bool takesValue;
-  bool renumber, cases, list, undo;  // the commands it belongs to
+  bool renumber, cases, list, undo, history;  // the commands it belongs to
 };
 
 const KnownOption kOptions[] = {
-    {"-p", "--position", true, true, false, false, false},
-    {"-a", "--amount", true, true, false, false, false},
-    {"", "--folders", false, true, true, true, false},
-    {"-n", "--dry-run", false, true, true, false, true},
-    {"", "--json", false, true, true, false, true},
-    {"", "--no-journal", false, true, true, false, false},
-    {"", "--mask", true, false, false, true, false},
-    {"-h", "--help", false, true, true, true, true},
+    {"-p", "--position", true, true, false, false, false, false},
+    {"-a", "--amount", true, true, false, false, false, false},
+    {"", "--folders", false, true, true, true, false, false},
+    {"-n", "--dry-run", false, true, true, false, true, false},
+    {"", "--json", false, true, true, false, true, true},
+    {"-z", "--null", false, true, true, true, true, true},
+    {"", "--no-journal", false, true, true, false, false, false},
+    {"", "--mask", true, false, false, true, false, false},
+    {"-h", "--help", false, true, true, true, true, true},
 };
 
 bool BelongsTo(const KnownOption& option, CliCommand command) {
@@ -36,7 +40,7 @@ bool BelongsTo(const KnownOption& option, CliCommand command) {
     case CliCommand::Upper: return option.cases;
     case CliCommand::List: return option.list;
     case CliCommand::Undo: return option.undo;
-    case CliCommand::History: return std::string(option.longName) == "--help";
+    case CliCommand::History: return option.history;
     default: return false;
   }
 }
@@ -69,19 +73,52 @@ const KnownOption* Match(const std::string& arg, std::string& inlineValue, bool&
   return nullptr;
 }
 
+// Whether text is an integer in the syntax the rules read (blanks first, a sign before decimal
+// digits, or a hexadecimal prefix), whatever its size: a text that is one but does not convert is
+// too large, not malformed.
+bool IsIntegerSyntax(const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  const auto all = [&text](std::size_t from, const char* digits) {
+    return from < text.size() && text.find_first_not_of(digits, from) == std::string::npos;
+  };
+  constexpr char kDecimal[] = "0123456789";
+  constexpr char kHex[] = "0123456789abcdefABCDEF";
+  const char c = text[i];
+  if (c == '-' || c == '+') return all(i + 1, kDecimal);
+  if (c == '$' || c == 'x' || c == 'X') return all(i + 1, kHex);
+  if (c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    return all(i + 2, kHex);
+  }
+  return all(i, kDecimal);
+}
+
+// The command line's own bounds: the window's position field holds 1 to 20 and no more, and
+// an amount beyond 32 bits is too large rather than no integer. A text that is no integer at
+// all is left to the rule, which says so in its own words.
+void CheckRuleTexts(const CliOptions& options) {
+  const std::optional<int> position = ParseIntText(options.positionText);
+  if ((position && (*position < 1 || *position > 20)) ||
+      (!position && IsIntegerSyntax(options.positionText))) {
+    throw UsageError(cli_text::PositionOutOfRange(options.positionText));
+  }
+  if (!ParseIntText(options.amountText) && IsIntegerSyntax(options.amountText)) {
+    throw UsageError(cli_text::AmountTooLarge(options.amountText));
+  }
+}
+
 }  // namespace
 
 CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
-  if (args.empty())
-    throw UsageError("コマンドがありません (renumber, lower, upper, list; --help で説明)");
+  if (args.empty()) throw UsageError(cli_text::kNoCommand);
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
     options.command = CliCommand::Help;
     if (args.size() > 1 && kCommands.count(args[1])) options.helpFor = kCommands.at(args[1]);
     return options;
   }
-  if (first == "--version" || first == "-V") {
+  if (first == "--version" || first == "-V" || first == "-v") {
     options.command = CliCommand::Version;
     return options;
   }
@@ -132,6 +169,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.dryRun = true;
     } else if (name == "--json") {
       options.json = true;
+    } else if (name == "--null") {
+      options.null = true;
     } else if (name == "--no-journal") {
       options.noJournal = true;
     } else if (name == "--mask") {
@@ -141,6 +180,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   if (options.command == CliCommand::Renumber && (!hasPosition || !hasAmount)) {
     throw UsageError("renumber には -p POSITION と -a AMOUNT が要ります");
   }
+  if (options.command == CliCommand::Renumber) CheckRuleTexts(options);
+  if (options.json && options.null) throw UsageError("--json と --null は一緒に使えません");
   if (options.command == CliCommand::Undo || options.command == CliCommand::History) {
     if (!operands.empty()) {
       throw UsageError(std::string(CommandName(options.command)) + " は引数を取りません");
@@ -158,20 +199,21 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText(CliCommand command) {
   const std::string renumber =
-      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json]\n"
+      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json | -z]\n"
       "                    [--no-journal] DIR [NAME...]\n"
       "    Copies each item into DIR/temp under its renumbered name: the POSITION-th number of "
       "the\n"
       "    name is increased by AMOUNT and keeps its zero padding (img009.jpg +1 -> img010.jpg).\n"
       "    With --folders, an empty folder of the new name is made in temp instead of a copy.\n"
-      "    POSITION and AMOUNT are read exactly as the window's two fields read them.\n";
+      "    POSITION and AMOUNT are read exactly as the window's two fields read them;\n"
+      "    POSITION is 1 to 20, AMOUNT a 32-bit integer.\n";
   const std::string cases =
-      "ostrel-cli lower [--folders] [--dry-run] [--json] [--no-journal] DIR [NAME...]\n"
-      "ostrel-cli upper [--folders] [--dry-run] [--json] [--no-journal] DIR [NAME...]\n"
+      "ostrel-cli lower [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
+      "ostrel-cli upper [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
       "    Renames each item in place to its lower- or upper-case form. With --folders the items\n"
       "    are DIR's sub-folders, else its files.\n";
   const std::string list =
-      "ostrel-cli list [--folders] [--mask MASK] DIR\n"
+      "ostrel-cli list [--folders] [--mask MASK] [-z] DIR\n"
       "    Prints the items the window's list shows for DIR, one per line, in its order: the "
       "files\n"
       "    matching MASK (default \"*.*\", several patterns separated by \";\"), or with "
@@ -180,15 +222,16 @@ std::string HelpText(CliCommand command) {
   if (command == CliCommand::Renumber) return "Usage:\n" + renumber;
   if (command == CliCommand::Lower || command == CliCommand::Upper) return "Usage:\n" + cases;
   const std::string undo =
-      "ostrel-cli undo [--dry-run] [--json]\n"
+      "ostrel-cli undo [--dry-run] [--json | -z]\n"
       "    Takes the newest batch back (of this tool or of the window), named on standard error\n"
       "    first: renamed items get their names back, copies and folders made in temp are\n"
       "    removed, and temp when the batch made it. A copy is removed only while its source is\n"
       "    still there unchanged. An item renamed or changed since is left alone and named; an\n"
       "    item already back counts as done.\n"
-      "ostrel-cli history\n"
-      "    Lists the batches that can be undone, newest first: number, time, kind, folder, items\n"
-      "    and whether it was undone already, stopped (how far it got) or cut short.\n";
+      "ostrel-cli history [--json | -z]\n"
+      "    Lists the batches that can be undone, newest first, under a header line: number,\n"
+      "    time, kind, folder, items and its state: done, stopped N/M (how far it got),\n"
+      "    interrupted (cut short by a crash) or undone.\n";
   if (command == CliCommand::List) return "Usage:\n" + list;
   if (command == CliCommand::Undo || command == CliCommand::History) return "Usage:\n" + undo;
   return "ostrel-cli: renames many files or folders of one folder at once, as the Ostrel window "
@@ -196,14 +239,17 @@ std::string HelpText(CliCommand command) {
          "\n"
          "Usage:\n" +
          renumber + cases + list + undo +
-         "ostrel-cli --help | --version | COMMAND --help\n"
+         "ostrel-cli --help | --version | -v | COMMAND --help\n"
          "\n"
          "Items:\n"
-         "    NAME... are items of DIR by bare name (no \"/\"), worked in the order given. "
-         "Without\n"
+         "    NAME... are items of DIR by bare name (no \"/\"), byte for byte, worked in the "
+         "order\n"
+         "    given: files, or with --folders folders (else the command is refused). Without\n"
          "    names, every item that \"list\" prints for DIR (with the same --folders) is worked.\n"
          "    Nothing is ever replaced and no link is followed: an item whose new name exists\n"
-         "    already, or is shared with another item, is a conflict and is left alone.\n"
+         "    already, or is shared with another item, is a conflict and is left alone. A link\n"
+         "    is never copied or renamed (renamed, it could be left pointing nowhere). A dry run\n"
+         "    makes every check the real run makes first, so it tells each item's outcome.\n"
          "\n"
          "Options:\n"
          "    -p, --position TEXT  which number of the name (1 = the first)\n"
@@ -211,12 +257,19 @@ std::string HelpText(CliCommand command) {
          "    --folders            work on sub-folders (the window's \"Folder\" mode)\n"
          "    -n, --dry-run        write nothing at all (not even temp); report what would happen\n"
          "    --json               one JSON object per line and item: source, target, status\n"
-         "                         (planned, done, skipped, conflict, failed) and reason\n"
+         "                         (planned, done, skipped, conflict, failed), reason, and\n"
+         "                         reason_code, a fixed English word (conflict, exists,\n"
+         "                         no_number, unchanged, symlink, not_regular, folder,\n"
+         "                         permission, read_only, name_too_long, not_found,\n"
+         "                         temp_unusable, cancelled, ...) or null\n"
+         "    -z, --null           names as they are, each field ended by a NUL: list gives\n"
+         "                         names; a batch or undo three fields per item (status,\n"
+         "                         source, target or \"\"); history six per batch\n"
          "    --no-journal         run without a record: the batch cannot be undone (only\n"
          "                         when the journal cannot be written and that is acceptable)\n"
          "    --mask MASK          list: the file list's mask\n"
          "    -h, --help           this text\n"
-         "    -V, --version        the version\n"
+         "    -V, -v, --version    the version\n"
          "\n"
          "Journal:\n"
          "    Every batch can be taken back exactly, after a crash or a power cut at any moment, "
@@ -229,9 +282,16 @@ std::string HelpText(CliCommand command) {
          "    folder that is not yours), nothing is done and the exit status is 2.\n"
          "\n"
          "Output:\n"
-         "    One line per item that gets a new name, \"OLD -> NEW\" (renumber: \"OLD -> "
-         "temp/NEW\");\n"
-         "    items without the number are left out. Each problem is also told on standard error.\n"
+         "    One line per item, \"OLD -> NEW\" (renumber: \"OLD -> temp/NEW\"), followed where "
+         "it\n"
+         "    is not plain success by its outcome: \"conflict: REASON\", \"failed: REASON\",\n"
+         "    \"skipped: REASON\" (no such number); on a dry run every line ends in \"(dry "
+         "run)\".\n"
+         "    Names already so named are only counted. A closing line on standard error counts\n"
+         "    the items by outcome. A name holding a control character or a byte the locale\n"
+         "    cannot read is quoted as ls --quoting-style=shell-escape does ('a'$'\\n''b'); given\n"
+         "    back to ostrel-cli unchanged it names no item. On a terminal, a batch that takes\n"
+         "    a while shows its progress on one line of standard error.\n"
          "    With --json, every item has its line. Names are JSON strings; a byte that is not\n"
          "    UTF-8 is written as \\udcXX (XX its value, as Python's surrogateescape does), and "
          "the\n"
@@ -254,6 +314,7 @@ std::string HelpText(CliCommand command) {
          "    ostrel-cli renumber -p 1 -a 5 --dry-run ~/Pictures/2004\n"
          "    ostrel-cli renumber -p 1 -a -1 ~/Pictures/2004 IMG_010.JPG IMG_011.JPG\n"
          "    ostrel-cli lower --folders --json ~/Music\n"
+         "    ostrel-cli list -z ~/Pictures/2004 | xargs -0 ostrel-cli lower ~/Pictures/2004\n"
          "    ostrel-cli history\n"
          "    ostrel-cli undo --dry-run\n";
 }

@@ -18,6 +18,7 @@ struct CliOptions {
   bool dryRun = false;
   bool json = false;
   bool noJournal = false;  // run without a record: the batch cannot be undone
+  bool null = false;       // -z: names as they are, each ended by a NUL, for scripts
   std::string mask = "*.*";
   std::string dir;
   std::vector<std::string> names;

@@ -16,10 +16,14 @@
 #include "batch/batch_run.h"
 #include "batch/journal.h"
 #include "batch/undo.h"
+#include "cli/cli_texts.h"
 #include "cli/json_text.h"
+#include "cli/name_quote.h"
+#include "cli/progress_line.h"
 #include "listing/file_entries.h"
 #include "platform/folder_handle.h"
 #include "platform/volumes.h"
+#include "rules/int_text.h"
 
 #ifndef OSTREL_VERSION
 #define OSTREL_VERSION "unknown"
@@ -50,7 +54,9 @@ std::string ResolveFolder(const std::string& dir) {
   return real.get();
 }
 
-void CheckNames(const std::string& folder, const std::vector<std::string>& names) {
+// Names given are the items meant, byte for byte, and of the kind the command works: files, or
+// folders with --folders (a link is either; the batch refuses it with its reason).
+void CheckNames(const std::string& folder, const std::vector<std::string>& names, bool folders) {
   UniqueFd handle;
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
   if (!opened) throw Failure{kExitUsage, "フォルダ " + folder + " を開けません: " + opened.Text()};
@@ -59,11 +65,18 @@ void CheckNames(const std::string& folder, const std::vector<std::string>& names
       throw Failure{kExitUsage, "項目の名前ではありません: '" + name + "'"};
     }
     if (name.find('/') != std::string::npos) {
-      throw Failure{kExitUsage, name + ": 名前に / は使えません (DIR の中の項目を名前だけで)"};
+      throw Failure{kExitUsage,
+                    QuoteName(name) + ": 名前に / は使えません (DIR の中の項目を名前だけで)"};
     }
     struct stat st {};
     if (::fstatat(handle.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Failure{kExitUsage, name + ": " + folder + " にありません"};
+      throw Failure{kExitUsage, QuoteName(name) + ": " + QuoteName(folder) + " にありません"};
+    }
+    if (!folders && S_ISDIR(st.st_mode)) {
+      throw Failure{kExitUsage, cli_text::NameIsAFolder(QuoteName(name))};
+    }
+    if (folders && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      throw Failure{kExitUsage, cli_text::NameIsNotAFolder(QuoteName(name))};
     }
   }
 }
@@ -95,20 +108,96 @@ std::string StepReason(const BatchStep& step) {
   return step.reason;
 }
 
-// One JSON line: source, target (null when empty), status and reason, and the raw bytes in hex
-// beside a name that is not UTF-8.
+// One JSON line: source, target (null when empty), status, reason and its code (null when
+// none), and the raw bytes in hex beside a name that is not UTF-8.
 void WriteJsonLine(std::ostream& out, const std::string& source, const std::string& target,
-                   const char* status, const std::string& reason) {
+                   const char* status, const std::string& reason, ReasonCode code) {
   out << "{\"source\":" << JsonString(source)
       << ",\"target\":" << (target.empty() ? "null" : JsonString(target)) << ",\"status\":\""
-      << status << "\",\"reason\":" << JsonString(reason);
+      << status << "\",\"reason\":" << JsonString(reason) << ",\"reason_code\":";
+  if (code == ReasonCode::None) {
+    out << "null";
+  } else {
+    out << '"' << ReasonWord(code) << '"';
+  }
   if (!IsValidUtf8(source)) out << ",\"source_hex\":\"" << HexBytes(source) << "\"";
   if (!IsValidUtf8(target)) out << ",\"target_hex\":\"" << HexBytes(target) << "\"";
   out << "}\n";
 }
 
+// -z: one record per item, its fields each ended by a NUL: status, source, target ("" for none).
+void WriteNullRecord(std::ostream& out, const char* status, const std::string& source,
+                     const std::string& target) {
+  out << status << '\0' << source << '\0' << target << '\0';
+}
+
+// What became of a batch's items, counted for the closing line.
+struct Tally {
+  std::size_t done = 0, conflicts = 0, failed = 0, noNumber = 0, unchanged = 0, notRun = 0;
+  std::size_t cancelled = 0;
+
+  void Add(const BatchStep& step) {
+    switch (step.status) {
+      case StepStatus::ToDo:
+      case StepStatus::Done: ++done; break;
+      case StepStatus::Conflict: ++conflicts; break;
+      case StepStatus::Failed: ++failed; break;
+      case StepStatus::Skipped: ++noNumber; break;
+      case StepStatus::Unchanged: ++unchanged; break;
+      case StepStatus::RuleError:
+      case StepStatus::NotRun: ++notRun; break;
+    }
+    cancelled += step.code == ReasonCode::Cancelled ? 1 : 0;
+  }
+
+  std::string Text(const BatchPlan& plan, int position, bool dryRun) const {
+    using cli_text::Count;
+    const Count doneKind = !plan.Renumbers()          ? Count::Renamed
+                           : plan.request.makeFolders ? Count::FoldersMade
+                                                      : Count::Copied;
+    const std::pair<Count, std::size_t> parts[] = {{doneKind, done},
+                                                   {Count::Conflicts, conflicts},
+                                                   {Count::Failed, failed},
+                                                   {Count::NoNumber, noNumber},
+                                                   {Count::Unchanged, unchanged},
+                                                   {Count::NotRun, notRun}};
+    std::string text;
+    for (const auto& [kind, count] : parts) {
+      if (count == 0) continue;
+      if (!text.empty()) text += "、";
+      text += cli_text::CountText(kind, count, position);
+    }
+    return cli_text::SummaryText(text, dryRun);
+  }
+};
+
+// One item for a person: "OLD -> NEW", and how it ended where that is not plain success. Items
+// that stay as they are (already so named, not reached) are only counted.
+void WritePlainLine(std::ostream& out, const BatchPlan& plan, const BatchStep& step, int position,
+                    bool dryRun) {
+  const char* outcome = nullptr;
+  std::string reason = step.reason;
+  switch (step.status) {
+    case StepStatus::ToDo:
+    case StepStatus::Done: break;
+    case StepStatus::Conflict: outcome = "conflict"; break;
+    case StepStatus::Failed: outcome = "failed"; break;
+    case StepStatus::Skipped:
+      outcome = "skipped";
+      reason = cli_text::NoSuchNumber(position);
+      break;
+    default: return;
+  }
+  std::string line = QuoteName(step.source);
+  const std::string target = ShownTarget(plan, step);
+  if (!target.empty()) line += " -> " + QuoteName(target);
+  if (outcome) line += std::string("  ") + outcome + ": " + reason;
+  if (dryRun) line += std::string("  ") + cli_text::kDryRunMark;
+  out << line << '\n';
+}
+
 int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& err,
-                    const std::atomic<bool>* cancel) {
+                    const std::atomic<bool>* cancel, bool errIsTerminal) {
   BatchRequest request;
   request.folder = ResolveFolder(options.dir);
   request.operation = options.command == CliCommand::Renumber ? BatchOperation::Renumber
@@ -143,7 +232,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   FileIdentity listed;
   if (!everyItem) {
     listed = IdentifyFolder(request.folder);
-    CheckNames(request.folder, options.names);
+    CheckNames(request.folder, options.names, options.folders);
     request.names = options.names;
   }
 
@@ -185,11 +274,17 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     order = std::async(everyItem ? std::launch::async : std::launch::deferred, listOrder,
                        std::cref(batch.plan));
   };
+  bool undoable = false;
   if (options.dryRun) {
     findOrder();
   } else {
     ExecuteOptions execute;
     execute.cancel = cancel;
+    std::optional<ProgressMeter> meter;
+    if (errIsTerminal) {
+      meter.emplace(err, batch.plan.Renumbers() && !batch.plan.request.makeFolders);
+      execute.onProgress = [&meter](const BatchProgress& progress) { meter->Update(progress); };
+    }
     JournalStore store;
     store.SetLockWait(AnnouncedWait(err, cancel));
     std::unique_ptr<JournalWriter> journal;
@@ -207,11 +302,14 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     }
     findOrder();
     RunRecordedBatch(batch, journal.get(), execute);
+    if (meter) meter->Clear();
+    undoable = journal != nullptr;
   }
 
   const BatchPlan& done = batch.plan;
-  bool problems = false;
-  bool cancelled = false;
+  // Valid by now: a position the rule could not read is a rule error, told above.
+  const int position = done.Renumbers() ? TextToIntDef(done.request.positionText, 0) : 0;
+  Tally tally;
   if (!batch.tempProblem.empty()) err << "ostrel-cli: " << batch.tempProblem << "\n";
   for (const std::string& note : batch.notes) err << "ostrel-cli: " << note << "\n";
   const std::vector<std::uint32_t> inListOrder = order.get();
@@ -224,19 +322,26 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     }
     const BatchStep& step = done.steps[inListOrder[k]];
     if (options.json) {
-      WriteJsonLine(out, step.source, ShownTarget(done, step), StatusWord(step), StepReason(step));
-    } else if (step.status == StepStatus::ToDo || step.status == StepStatus::Done ||
-               step.status == StepStatus::Conflict || step.status == StepStatus::Failed) {
-      out << step.source << " -> " << ShownTarget(done, step) << "\n";
+      WriteJsonLine(out, step.source, ShownTarget(done, step), StatusWord(step), StepReason(step),
+                    step.code);
+    } else if (options.null) {
+      WriteNullRecord(out, StatusWord(step), step.source, ShownTarget(done, step));
+    } else {
+      WritePlainLine(out, done, step, position, options.dryRun);
     }
-    if (step.status == StepStatus::Conflict || step.status == StepStatus::Failed) {
-      problems = true;
-      err << "ostrel-cli: " << ProblemLine(done, step) << "\n";
-    }
-    cancelled |= step.status == StepStatus::NotRun;
+    tally.Add(step);
   }
-  if (cancelled) return kExitInterrupted;
-  return problems ? kExitProblems : kExitDone;
+  out.flush();
+  err << "ostrel-cli: " << tally.Text(done, position, options.dryRun) << "\n";
+  if (tally.cancelled > 0) {
+    // As the journal's "stopped" mark counts: the steps carried out, of those it was to.
+    const std::size_t carried = tally.done + tally.failed;
+    err << "ostrel-cli: " << cli_text::StoppedText(carried, carried + tally.cancelled, undoable)
+        << "\n";
+    return kExitInterrupted;
+  }
+  if (tally.notRun > 0) return kExitInterrupted;
+  return tally.conflicts + tally.failed > 0 ? kExitProblems : kExitDone;
 }
 
 const char* UndoStatusWord(const UndoItem& item) {
@@ -268,10 +373,13 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
   bool problems = false;
   for (const auto& item : outcome.items) {
     if (options.json) {
-      WriteJsonLine(out, item.now, item.restored, UndoStatusWord(item), item.reason);
+      WriteJsonLine(out, item.now, item.restored, UndoStatusWord(item), item.reason, item.code);
+    } else if (options.null) {
+      WriteNullRecord(out, UndoStatusWord(item), item.now, item.restored);
     } else if (item.status != StepStatus::Failed) {
       // What was left alone is told on standard error, not as if it had been taken back.
-      out << item.now << " -> " << (item.restored.empty() ? "(removed)" : item.restored) << "\n";
+      out << QuoteName(item.now) << " -> "
+          << (item.restored.empty() ? "(removed)" : QuoteName(item.restored)) << "\n";
     }
     problems |= item.status == StepStatus::Failed;
   }
@@ -284,7 +392,18 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
   return problems ? kExitProblems : kExitDone;
 }
 
-int RunHistory(std::ostream& out, std::ostream& err) {
+// A batch's state, a word for scripts: "done", "stopped N/M", "interrupted" (cut by a crash),
+// "undone".
+std::string HistoryStatus(const JournalEntry& batch) {
+  if (batch.undone) return "undone";
+  if (batch.stopped) {
+    return "stopped " + std::to_string(batch.stoppedDone) + "/" +
+           std::to_string(batch.stoppedTotal);
+  }
+  return batch.finished ? "done" : "interrupted";
+}
+
+int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::string> warnings;
   std::vector<JournalEntry> history;
   try {
@@ -293,18 +412,32 @@ int RunHistory(std::ostream& out, std::ostream& err) {
     throw Failure{kExitUsage, error.Message()};
   }
   for (const std::string& warning : warnings) err << "ostrel-cli: " << warning << "\n";
+  if (!options.json && !options.null) out << cli_text::kHistoryHeader << "\n";
   for (const auto& batch : history) {
-    out << batch.number << '\t' << BatchTimeText(batch) << '\t' << OperationWord(batch.operation)
-        << (batch.makeFolders ? " --folders" : "") << '\t' << batch.folder << '\t'
-        << batch.stepCount << '\t';
-    if (batch.undone) {
-      out << "undone";
-    } else if (batch.stopped) {
-      out << "stopped " << batch.stoppedDone << "/" << batch.stoppedTotal;
-    } else if (!batch.finished) {
-      out << "interrupted";
+    const std::string kind =
+        std::string(OperationWord(batch.operation)) + (batch.makeFolders ? " --folders" : "");
+    const std::string status = HistoryStatus(batch);
+    if (options.json) {
+      out << "{\"number\":" << batch.number << ",\"time\":\"" << BatchTimeText(batch)
+          << "\",\"kind\":\"" << OperationWord(batch.operation)
+          << "\",\"folders\":" << (batch.makeFolders ? "true" : "false")
+          << ",\"folder\":" << JsonString(batch.folder) << ",\"items\":" << batch.stepCount
+          << ",\"status\":\"" << status.substr(0, status.find(' ')) << '"';
+      if (batch.stopped) {
+        out << ",\"stopped_done\":" << batch.stoppedDone
+            << ",\"stopped_total\":" << batch.stoppedTotal;
+      }
+      if (!IsValidUtf8(batch.folder)) out << ",\"folder_hex\":\"" << HexBytes(batch.folder) << '"';
+      out << "}\n";
+    } else if (options.null) {
+      for (const std::string& field : {std::to_string(batch.number), BatchTimeText(batch), kind,
+                                       batch.folder, std::to_string(batch.stepCount), status}) {
+        out << field << '\0';
+      }
+    } else {
+      out << batch.number << '\t' << BatchTimeText(batch) << '\t' << kind << '\t'
+          << QuoteName(batch.folder) << '\t' << batch.stepCount << '\t' << status << "\n";
     }
-    out << "\n";
   }
   return kExitDone;
 }
@@ -315,7 +448,14 @@ int RunList(const CliOptions& options, std::ostream& out) {
   // Written in large pieces, never a second copy of a million names.
   std::string text;
   for (std::size_t i = 0; i < entries.Size(); ++i) {
-    text.append(entries.Text(i)).push_back('\n');
+    const std::string_view name = entries.Text(i);
+    if (options.null) {
+      text.append(name).push_back('\0');
+    } else if (MayNeedQuotes(name)) {
+      text.append(QuoteName(name)).push_back('\n');
+    } else {
+      text.append(name).push_back('\n');
+    }
     if (text.size() >= (std::size_t{1} << 20)) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       text.clear();
@@ -328,15 +468,15 @@ int RunList(const CliOptions& options, std::ostream& out) {
 }  // namespace
 
 int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
-           const std::atomic<bool>* cancel) {
+           const std::atomic<bool>* cancel, bool errIsTerminal) {
   try {
     switch (options.command) {
       case CliCommand::Help: out << HelpText(options.helpFor); return kExitDone;
       case CliCommand::Version: out << "ostrel-cli " OSTREL_VERSION "\n"; return kExitDone;
       case CliCommand::List: return RunList(options, out);
       case CliCommand::Undo: return RunUndo(options, out, err, cancel);
-      case CliCommand::History: return RunHistory(out, err);
-      default: return RunBatchCommand(options, out, err, cancel);
+      case CliCommand::History: return RunHistory(options, out, err);
+      default: return RunBatchCommand(options, out, err, cancel, errIsTerminal);
     }
   } catch (const Failure& failure) {
     err << "ostrel-cli: " << failure.message << "\n";

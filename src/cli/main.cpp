@@ -1,4 +1,5 @@
 #include <malloc.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-  const int status = ostrel::RunCli(options, std::cout, std::cerr, &interrupted);
+  const int status =
+      ostrel::RunCli(options, std::cout, std::cerr, &interrupted, ::isatty(STDERR_FILENO) == 1);
   std::cout.flush();
   return interrupted.load() && status != ostrel::kExitUsage ? ostrel::kExitInterrupted : status;
 }

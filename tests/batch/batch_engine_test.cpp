@@ -369,7 +369,8 @@ TEST(BatchEngine, ACancelInsideAHugeCopyLeavesNoPartialFile) {
     EXPECT_LT(bytesAtCancel, 300u << 20);
     EXPECT_EQ(batch.plan.steps[0].status, StepStatus::NotRun);
     EXPECT_EQ(ListFolder(disk + "/temp"), "");
-    EXPECT_EQ(ListFolder(disk), "movie1.bin temp");
+    // The "temp" this batch made held nothing when it stopped: it went again.
+    EXPECT_EQ(ListFolder(disk), "movie1.bin");
   });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json_line.h"
+#include "rules/int_text.h"
 #include "support/faults.h"
 #include "support/process.h"
 #include "support/renumber_examples.h"
@@ -68,11 +69,13 @@ TEST(Cli, RenumberWorkedExamples) {
     if (row.result) {
       EXPECT_EQ(run.out, std::string(row.name) + " -> temp/" + row.result + "\n");
       EXPECT_EQ(ReadFile(dir / ("temp/" + std::string(row.result))), "contents");
+      EXPECT_EQ(run.err, "ostrel-cli: 1 個をコピー\n");
     } else {
-      EXPECT_EQ(run.out, "");
+      const std::string nth = std::to_string(TextToInt(row.position)) + " 番目の番号";
+      EXPECT_EQ(run.out, std::string(row.name) + "  skipped: " + nth + "がありません\n");
       EXPECT_EQ(ListFolder(dir / "temp"), "");
+      EXPECT_EQ(run.err, "ostrel-cli: 1 個は " + nth + "なし\n");
     }
-    EXPECT_EQ(run.err, "");
   }
 }
 
@@ -129,14 +132,11 @@ TEST(Cli, ExitCodesAndMessages) {
     const char* err;  // the first line of standard error
   } rows[] = {
       {"all done", {"upper", "DIR", "a1.txt"}, 0, ""},
-      {"a conflict",
-       {"lower", "DIR", "B1.TXT"},
-       1,
-       "ostrel-cli: B1.TXT → b1.txt: 同じ名前の項目がすでにあります"},
+      {"a conflict", {"lower", "DIR", "B1.TXT"}, 1, "ostrel-cli: 1 個が衝突\n"},
       {"a dry run that would conflict",
        {"lower", "--dry-run", "DIR"},
        1,
-       "ostrel-cli: B1.TXT → b1.txt: 同じ名前の項目がすでにあります"},
+       "ostrel-cli: (dry run) 1 個が衝突、3 個は変更なし\n"},
       {"a bad position text",
        {"renumber", "-p", "$Z", "-a", "1", "DIR"},
        2,
@@ -148,7 +148,36 @@ TEST(Cli, ExitCodesAndMessages) {
       {"a position below 1",
        {"renumber", "-p", "0", "-a", "1", "DIR"},
        2,
-       "ostrel-cli: リストのインデックスが範囲を超えています (-1)\n"},
+       "ostrel-cli: POSITION は 1 から 20 までの整数です: '0'\n"},
+      {"a position above 20",
+       {"renumber", "-p", "21", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: POSITION は 1 から 20 までの整数です: '21'\n"},
+      {"a position beyond 32 bits",
+       {"renumber", "-p", "$1FFFFFFFF", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: POSITION は 1 から 20 までの整数です: '$1FFFFFFFF'\n"},
+      {"an amount beyond 32 bits",
+       {"renumber", "-p", "1", "-a", "-2147483649", "DIR"},
+       2,
+       "ostrel-cli: AMOUNT が大きすぎます (-2147483648 から 2147483647 まで): '-2147483649'\n"},
+      {"a folder named without --folders",
+       {"upper", "DIR", "sub"},
+       2,
+       "ostrel-cli: sub: フォルダです (フォルダを扱うには --folders を付けます)\n"},
+      {"a file named with --folders",
+       {"upper", "--folders", "DIR", "a1.txt"},
+       2,
+       "ostrel-cli: a1.txt: フォルダではありません (--folders ではフォルダだけを扱います)\n"},
+      {"a name shown quoted, given back",
+       {"upper", "DIR", "'a1.txt'$'\\n''x.txt'"},
+       2,
+       "ostrel-cli: 'a1.txt'$'\\n''x.txt': "},
+      {"no command",
+       {},
+       2,
+       "ostrel-cli: コマンドがありません (renumber, lower, upper, list, undo, history; --help "
+       "で説明)\n"},
       {"a number too large",
        {"renumber", "-p", "1", "-a", "1", "DIR", "c20041231235959.txt"},
        2,
@@ -175,6 +204,7 @@ TEST(Cli, ExitCodesAndMessages) {
     for (const char* name : {"a1.txt", "b1.txt", "B1.TXT", "c20041231235959.txt"}) {
       dir.MakeFile(name, name);
     }
+    dir.MakeFolder("sub");
     const std::string before = ExactSnapshot(dir.Path());
     std::vector<std::string> args;
     for (auto arg : row.args) {
@@ -296,8 +326,11 @@ TEST(Cli, HelpAndVersion) {
   run = Cli({"lower", "--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage:\nostrel-cli lower", 0), 0u);
-  run = Cli({"--version"});
-  EXPECT_EQ(run.out.rfind("ostrel-cli ", 0), 0u);
+  for (const char* version : {"--version", "-V", "-v"}) {
+    run = Cli({version});
+    EXPECT_EQ(run.status, 0) << version;
+    EXPECT_EQ(run.out.rfind("ostrel-cli ", 0), 0u) << version;
+  }
 }
 
 }  // namespace
@@ -315,9 +348,20 @@ TEST(Cli, UndoTakesBackTheNewestBatchAndHistoryListsThem) {
   EXPECT_EQ(Cli({"lower", dir.Path(), "IMG_001.JPG"}, state).status, 0);
   auto run = Cli({"history"}, state);
   const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("\tlower\t" + dir.Path() + "\t1\t"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("\trenumber\t" + dir.Path() + "\t2\t"), std::string::npos) << lines[1];
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "番号\t日時\t種類\tフォルダ\t項目数\t状態");
+  EXPECT_NE(lines[1].find("\tlower\t" + dir.Path() + "\t1\tdone"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("\trenumber\t" + dir.Path() + "\t2\tdone"), std::string::npos)
+      << lines[2];
+  run = Cli({"history", "--json"}, state);
+  const auto objects = Lines(run.out);
+  ASSERT_EQ(objects.size(), 2u);
+  const auto newest = test::ParseJsonLine(objects[0]);
+  ASSERT_TRUE(newest) << objects[0];
+  EXPECT_EQ(newest->at("kind"), "lower");
+  EXPECT_EQ(newest->at("folder"), dir.Path());
+  EXPECT_EQ(newest->at("status"), "done");
+  EXPECT_NE(objects[0].find("\"items\":1,"), std::string::npos) << objects[0];
 
   const std::string before = ExactSnapshot(dir.Path());
   run = Cli({"undo", "--dry-run"}, state);
@@ -329,7 +373,7 @@ TEST(Cli, UndoTakesBackTheNewestBatchAndHistoryListsThem) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "{\"source\":\"img_001.jpg\",\"target\":\"IMG_001.JPG\",\"status\":\"done\",\"reason\":"
-            "\"\"}\n");
+            "\"\",\"reason_code\":null}\n");
   run = Cli({"undo"}, state);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "temp/IMG_012.JPG -> (removed)\ntemp/IMG_011.JPG -> (removed)\n");
@@ -408,9 +452,10 @@ TEST(Cli, OnFusefatAFolderIsNeverRenamedSinceThatWouldEmptyIt) {
     test::WriteFile(volume + "/Album/Photo.JPG", "photo");
     auto run = Cli({"upper", "--folders", volume});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("フォルダの名前を変えると中身が失われるので、変えませんでした"),
+    EXPECT_NE(run.out.find("Album -> ALBUM  failed: このボリューム (fusefat) ではフォルダの名前を"
+                           "変えると中身が失われるので、変えませんでした"),
               std::string::npos)
-        << run.err;
+        << run.out;
     EXPECT_EQ(ReadFile(volume + "/Album/Photo.JPG"), "photo");
     run = Cli({"upper", volume});  // files are renamed as ever
     EXPECT_EQ(run.status, 0) << run.err;

@@ -6,7 +6,8 @@
 
 namespace ostrel::test {
 
-// A flat JSON object of one line, as ostrel-cli --json writes them: string or null values.
+// A flat JSON object of one line, as ostrel-cli --json writes them: string, number, truth or null
+// values (numbers and truths as their text).
 // Strings are decoded as a surrogateescape reader does (\udcXX gives the byte XX); nullopt when
 // the line is not such an object.
 using JsonObject = std::map<std::string, std::optional<std::string>>;
@@ -66,6 +67,12 @@ inline std::optional<JsonObject> ParseJsonLine(const std::string& line) {
     if (line.compare(i, 4, "null") == 0) {
       object[*key] = std::nullopt;
       i += 4;
+    } else if (i < line.size() && line[i] != '"') {
+      // A number or a truth value: kept as its text.
+      const std::size_t end = line.find_first_of(",}", i);
+      if (end == std::string::npos || end == i) return std::nullopt;
+      object[*key] = line.substr(i, end - i);
+      i = end;
     } else {
       const auto value = string();
       if (!value) return std::nullopt;
