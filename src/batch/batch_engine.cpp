@@ -1,5 +1,6 @@
 #include "batch/batch_engine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,23 +159,30 @@ void CheckItems(CheckedBatch& batch) {
                         : PlatformResult::FromErrno(error).Text(),
                     code);
       };
-      struct stat st {};
-      // An item gone since the listing fails when its turn comes, as it always has.
-      if (::fstatat(folder, step.source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISLNK(st.st_mode)) {
+      // The listing's type is enough, unless it did not say or the owner matters.
+      mode_t type = i < batch.listedTypes.size() ? DTTOIF(batch.listedTypes[i]) : 0;
+      uid_t owner = user;
+      if (type == 0 || (renames && sticky)) {
+        struct stat st {};
+        // An item gone since the listing fails when its turn comes, as it always has.
+        if (::fstatat(folder, step.source.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = st.st_mode & S_IFMT;
+        owner = st.st_uid;
+      }
+      if (type == S_IFLNK) {
         fail(ELOOP, copies ? kLinkNotCopied : kLinkNotRenamed, ReasonCode::Symlink);
-      } else if (copies && S_ISDIR(st.st_mode)) {
+      } else if (copies && type == S_IFDIR) {
         fail(EISDIR, nullptr, ReasonCode::Folder);
-      } else if (copies && !S_ISREG(st.st_mode)) {
+      } else if (copies && type != S_IFREG) {
         fail(EINVAL, kNotRegular, ReasonCode::NotRegular);
       } else if (copies && ::faccessat(folder, step.source.c_str(), R_OK, AT_EACCESS) != 0) {
         const int error = errno;
         fail(error, nullptr, ReasonOfErrno(error));
       } else if (renames && folderError != 0) {
         fail(folderError, nullptr, ReasonOfErrno(folderError));
-      } else if (renames && sticky && st.st_uid != user) {
+      } else if (renames && sticky && owner != user) {
         fail(EPERM, nullptr, ReasonCode::Permission);
-      } else if (renames && batch.fusefat && S_ISDIR(st.st_mode)) {
+      } else if (renames && batch.fusefat && type == S_IFDIR) {
         fail(EPERM, kFolderRenameLoses, ReasonCode::FolderKept);
       } else if (step.target.size() > static_cast<std::size_t>(nameMax)) {
         fail(ENAMETOOLONG, nullptr, ReasonCode::NameTooLong);
@@ -272,23 +280,25 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
     placed[i] = 0;
   }
   if (inodesListed && !batch.plan.Renumbers()) batch.listedInodes.assign(steps.size(), 0);
-  const auto visitSource = [&](std::string_view name, ino_t inode) {
+  batch.listedTypes.assign(steps.size(), DT_UNKNOWN);
+  const auto visitSource = [&](std::string_view name, ino_t inode, unsigned char type) {
     const std::size_t i = bySource.Find(name);
     if (i == NameIndex::kAbsent || placed[i]) return;
     batch.order.push_back(static_cast<std::uint32_t>(i));
     placed[i] = 1;
+    batch.listedTypes[i] = type;
     if (!batch.listedInodes.empty()) batch.listedInodes[i] = inode;
   };
   if (batch.plan.Renumbers()) {
     CheckTempTargets(batch, byTarget);
     (void)VisitFolderEntries(batch.folder.Get(), visitSource);
   } else {
-    const auto visit = [&](std::string_view name, ino_t inode) {
+    const auto visit = [&](std::string_view name, ino_t inode, unsigned char type) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
         MarkConflict(steps[i], kExists, ReasonCode::Exists);
       }
       if (name[0] == '.') NoteStaging(batch, name);
-      visitSource(name, inode);
+      visitSource(name, inode, type);
     };
     const PlatformResult read = VisitFolderEntries(batch.folder.Get(), visit);
     if (!read) RaiseFolderError(folder, read);
@@ -302,7 +312,8 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
 }
 
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes) {
+                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes,
+                            std::vector<unsigned char> types) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();
@@ -312,6 +323,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
       ListingInodesHold(batch.folder.Get())) {
     batch.listedInodes = std::move(inodes);
   }
+  if (types.size() == batch.plan.steps.size()) batch.listedTypes = std::move(types);
   auto& steps = batch.plan.steps;
   const NameIndex byTarget = TargetsToDo(batch.plan);
   if (batch.plan.Renumbers()) {

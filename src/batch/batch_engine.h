@@ -32,6 +32,10 @@ struct CheckedBatch {
   // number is the item's own (ListingInodesHold): the journal then knows the items without a
   // query of each. Empty otherwise.
   std::vector<ino_t> listedInodes;
+  // Each step's item's type as the folder's listing gave it (a DT_ value, DT_UNKNOWN where it did
+  // not say or did not list it): the check asks the file system only about what the listing leaves
+  // open.
+  std::vector<unsigned char> listedTypes;
   std::vector<std::string> notes;  // what the report must say beyond the items (no undo record)
   // The steps to do, in the order they are carried out; empty: every step, in plan order.
   std::vector<std::uint32_t> order;
@@ -56,11 +60,11 @@ UniqueFd OpenBatchFolder(const std::string& folder);
 
 // The check of a plan made from a reading of folder just now, through the same handle: its
 // steps' sources are the items in the order the folder gave them (inodes, the listing's number of
-// each), otherNames everything else the reading found. Marks what CheckBatch marks
-// without reading the folder again; the steps run in plan order.
+// each, and their types), otherNames everything else the reading found. Marks what CheckBatch
+// marks without reading the folder again; the steps run in plan order.
 CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
                             const std::vector<std::string>& otherNames,
-                            std::vector<ino_t> inodes = {});
+                            std::vector<ino_t> inodes = {}, std::vector<unsigned char> types = {});
 
 struct BatchProgress {
   std::size_t done = 0;     // steps finished (whatever their outcome)

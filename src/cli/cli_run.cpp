@@ -213,6 +213,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   const bool everyItem = options.names.empty();
   std::vector<std::string> otherNames;
   std::vector<ino_t> inodes;
+  std::vector<unsigned char> types;
   UniqueFd folder;
   try {
     if (everyItem) {
@@ -225,6 +226,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       request.names = std::move(reading.items);
       otherNames = std::move(reading.others);
       inodes = std::move(reading.inodes);
+      types = std::move(reading.types);
     }
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
@@ -260,9 +262,9 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   }
   CheckedBatch batch;
   try {
-    batch = everyItem
-                ? CheckReadBatch(std::move(plan), std::move(folder), otherNames, std::move(inodes))
-                : CheckBatch(std::move(plan), listed);
+    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
+                                       std::move(inodes), std::move(types))
+                      : CheckBatch(std::move(plan), listed);
   } catch (const Exception& error) {
     throw Failure{kExitUsage, error.Message()};
   }

@@ -267,6 +267,7 @@ FolderReading ReadItemsAt(int dirFd, bool folders) {
         } else {
           reading.items.push_back(std::move(item.name));
           reading.inodes.push_back(item.inode);
+          reading.types.push_back(item.type);
         }
       },
       other);

@@ -89,7 +89,8 @@ EntryList ListEntries(const std::string& folder, bool folders, const std::string
 // sub-folder), in the folder's own order, and every other name it holds.
 struct FolderReading {
   std::vector<std::string> items;
-  std::vector<ino_t> inodes;  // of each item, as the listing gave them
+  std::vector<ino_t> inodes;          // of each item, as the listing gave them
+  std::vector<unsigned char> types;  // of each item, as the listing gave them (DirEntry::type)
 
   std::vector<std::string> others;
   PlatformResult result;

@@ -170,6 +170,7 @@ PlatformResult VisitOpenDirectory(DIR* dir, const std::string& pattern, unsigned
     entry.name.assign(name);
     entry.attributes = attributes;
     entry.inode = found->d_ino;
+    entry.type = found->d_type;
     visit(entry);
   }
   return PlatformResult::Success();

@@ -23,6 +23,8 @@ struct DirEntry {
   std::string name;  // raw bytes as the file system holds them
   unsigned attributes = 0;
   ino_t inode = 0;  // as the listing gave it (see ListingInodesHold)
+  unsigned char type =
+      0;  // as the listing gave it: a DT_ value, DT_UNKNOWN (0) where it did not say
 };
 
 // The attributes of one item: directory after following links; hidden for a name that begins

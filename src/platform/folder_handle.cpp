@@ -87,13 +87,14 @@ PlatformResult VisitFolderEntries(int dirFd, const FolderEntryVisit& visit) {
     if (entry == nullptr) break;
     const char* n = entry->d_name;
     if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
-    visit(n, entry->d_ino);
+    visit(n, entry->d_ino, entry->d_type);
   }
   return errno ? PlatformResult::FromErrno(errno) : PlatformResult::Success();
 }
 
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit) {
-  return VisitFolderEntries(dirFd, [&visit](std::string_view name, ino_t) { visit(name); });
+  return VisitFolderEntries(dirFd,
+                            [&visit](std::string_view name, ino_t, unsigned char) { visit(name); });
 }
 
 }  // namespace ostrel

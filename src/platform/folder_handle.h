@@ -101,7 +101,9 @@ PlatformResult OpenFolderStream(int dirFd, FolderStream& stream);
 // visit as it comes (no copy is kept).
 PlatformResult VisitFolderNames(int dirFd, const std::function<void(std::string_view)>& visit);
 // The same reading, each name with the inode number the listing gave it (see ListingInodesHold).
-using FolderEntryVisit = std::function<void(std::string_view name, ino_t inode)>;
+// type is the listing's own (a DT_ value of dirent.h; DT_UNKNOWN where the volume does not say).
+using FolderEntryVisit =
+    std::function<void(std::string_view name, ino_t inode, unsigned char type)>;
 PlatformResult VisitFolderEntries(int dirFd, const FolderEntryVisit& visit);
 
 }  // namespace ostrel
