@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/translation.h"
 #include "cli/cli_texts.h"
 #include "rules/int_text.h"
 
@@ -111,7 +112,7 @@ void CheckRuleTexts(const CliOptions& options) {
 
 CliOptions ParseCommandLine(const std::vector<std::string>& args) {
   CliOptions options;
-  if (args.empty()) throw UsageError(cli_text::kNoCommand);
+  if (args.empty()) throw UsageError(cli_text::NoCommand());
   const std::string& first = args[0];
   if (first == "--help" || first == "-h" || first == "help") {
     options.command = CliCommand::Help;
@@ -123,7 +124,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     return options;
   }
   const auto command = kCommands.find(first);
-  if (command == kCommands.end()) throw UsageError("不明なコマンドです: " + first);
+  if (command == kCommands.end())
+    throw UsageError(Substitute(Tr("不明なコマンドです: %1"), {first}));
   options.command = command->second;
 
   bool hasPosition = false;
@@ -144,11 +146,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     bool hasInline = false;
     const KnownOption* option = Match(arg, value, hasInline);
     if (!option || !BelongsTo(*option, options.command)) {
-      throw UsageError(std::string(CommandName(options.command)) +
-                       " に使えないオプションです: " + arg);
+      throw UsageError(
+          Substitute(Tr("%1 に使えないオプションです: %2"), {CommandName(options.command), arg}));
     }
     if (option->takesValue && !hasInline) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " には値が要ります");
+      if (i + 1 >= args.size()) throw UsageError(Substitute(Tr("%1 には値が要ります"), {arg}));
       value = args[++i];
     }
     const std::string name = option->longName;
@@ -178,145 +180,136 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (options.command == CliCommand::Renumber && (!hasPosition || !hasAmount)) {
-    throw UsageError("renumber には -p POSITION と -a AMOUNT が要ります");
+    throw UsageError(Tr("renumber には -p POSITION と -a AMOUNT が要ります"));
   }
   if (options.command == CliCommand::Renumber) CheckRuleTexts(options);
-  if (options.json && options.null) throw UsageError("--json と --null は一緒に使えません");
+  if (options.json && options.null) throw UsageError(Tr("--json と --null は一緒に使えません"));
   if (options.command == CliCommand::Undo || options.command == CliCommand::History) {
     if (!operands.empty()) {
-      throw UsageError(std::string(CommandName(options.command)) + " は引数を取りません");
+      throw UsageError(Substitute(Tr("%1 は引数を取りません"), {CommandName(options.command)}));
     }
     return options;
   }
-  if (operands.empty()) throw UsageError("フォルダ DIR がありません");
+  if (operands.empty()) throw UsageError(Tr("フォルダ DIR がありません"));
   options.dir = operands[0];
   options.names.assign(operands.begin() + 1, operands.end());
   if (options.command == CliCommand::List && !options.names.empty()) {
-    throw UsageError("list が受け取るのはフォルダひとつです");
+    throw UsageError(Tr("list が受け取るのはフォルダひとつです"));
   }
   return options;
 }
 
 std::string HelpText(CliCommand command) {
+  // Each part is one text for the translators: a paragraph reads better translated whole.
+  const std::string usage = Tr("使い方:\n");
   const std::string renumber =
-      "ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json | -z]\n"
-      "                    [--no-journal] DIR [NAME...]\n"
-      "    Copies each item into DIR/temp under its renumbered name: the POSITION-th number of "
-      "the\n"
-      "    name is increased by AMOUNT and keeps its zero padding (img009.jpg +1 -> img010.jpg).\n"
-      "    With --folders, an empty folder of the new name is made in temp instead of a copy.\n"
-      "    POSITION and AMOUNT are read exactly as the window's two fields read them;\n"
-      "    POSITION is 1 to 20, AMOUNT a 32-bit integer.\n";
+      Tr("ostrel-cli renumber -p POSITION -a AMOUNT [--folders] [--dry-run] [--json | -z]\n"
+         "                    [--no-journal] DIR [NAME...]\n"
+         "    各項目を新しい番号の名前で DIR/temp にコピーします。名前の POSITION 番目の数値に\n"
+         "    AMOUNT を加え、ゼロ埋めの桁数はそのままです (img009.jpg +1 -> img010.jpg)。\n"
+         "    --folders では、コピーの代わりに新しい名前の空のフォルダを temp に作ります。\n"
+         "    POSITION と AMOUNT はウィンドウの二つの欄と同じに読みます。\n"
+         "    POSITION は 1 から 20、AMOUNT は 32 ビットの整数です。\n");
   const std::string cases =
-      "ostrel-cli lower [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
-      "ostrel-cli upper [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
-      "    Renames each item in place to its lower- or upper-case form. With --folders the items\n"
-      "    are DIR's sub-folders, else its files.\n";
+      Tr("ostrel-cli lower [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
+         "ostrel-cli upper [--folders] [--dry-run] [--json | -z] [--no-journal] DIR [NAME...]\n"
+         "    各項目の名前をその場で小文字または大文字に変えます。--folders では DIR の\n"
+         "    サブフォルダを、そうでなければファイルを扱います。\n");
   const std::string list =
-      "ostrel-cli list [--folders] [--mask MASK] [-z] DIR\n"
-      "    Prints the items the window's list shows for DIR, one per line, in its order: the "
-      "files\n"
-      "    matching MASK (default \"*.*\", several patterns separated by \";\"), or with "
-      "--folders\n"
-      "    every sub-folder (the mask then plays no part).\n";
-  if (command == CliCommand::Renumber) return "Usage:\n" + renumber;
-  if (command == CliCommand::Lower || command == CliCommand::Upper) return "Usage:\n" + cases;
-  const std::string undo =
+      Tr("ostrel-cli list [--folders] [--mask MASK] [-z] DIR\n"
+         "    ウィンドウの一覧が DIR について示す項目を、その順に一行ずつ表示します: MASK\n"
+         "    (既定は \"*.*\"、\";\" で区切って複数) に合うファイル、または --folders では\n"
+         "    すべてのサブフォルダ (このときマスクは使いません)。\n");
+  if (command == CliCommand::Renumber) return usage + renumber;
+  if (command == CliCommand::Lower || command == CliCommand::Upper) return usage + cases;
+  const std::string undo = Tr(
       "ostrel-cli undo [--dry-run] [--json | -z]\n"
-      "    Takes the newest batch back (of this tool or of the window), named on standard error\n"
-      "    first: renamed items get their names back, copies and folders made in temp are\n"
-      "    removed, and temp when the batch made it. A copy is removed only while its source is\n"
-      "    still there unchanged. An item renamed or changed since is left alone and named; an\n"
-      "    item already back counts as done.\n"
+      "    最新の変換 (このツールのものでもウィンドウのものでも) を、まず標準エラーに示して\n"
+      "    から元に戻します: 名前を変えた項目は元の名前に、temp に作ったコピーやフォルダは\n"
+      "    削除し、変換が作った temp も削除します。コピーを削除するのは、元の項目が変わらずに\n"
+      "    あるときだけです。その後に名前を変えたり変更したりした項目はそのままにして示します。\n"
+      "    すでに元に戻っている項目は完了と数えます。\n"
       "ostrel-cli history [--json | -z]\n"
-      "    Lists the batches that can be undone, newest first, under a header line: number,\n"
-      "    time, kind, folder, items and its state: done, stopped N/M (how far it got),\n"
-      "    interrupted (cut short by a crash) or undone.\n";
-  if (command == CliCommand::List) return "Usage:\n" + list;
-  if (command == CliCommand::Undo || command == CliCommand::History) return "Usage:\n" + undo;
-  return "ostrel-cli: renames many files or folders of one folder at once, as the Ostrel window "
-         "does.\n"
-         "\n"
-         "Usage:\n" +
-         renumber + cases + list + undo +
-         "ostrel-cli --help | --version | -v | COMMAND --help\n"
-         "\n"
-         "Items:\n"
-         "    NAME... are items of DIR by bare name (no \"/\"), byte for byte, worked in the "
-         "order\n"
-         "    given: files, or with --folders folders (else the command is refused). Without\n"
-         "    names, every item that \"list\" prints for DIR (with the same --folders) is worked.\n"
-         "    Nothing is ever replaced and no link is followed: an item whose new name exists\n"
-         "    already, or is shared with another item, is a conflict and is left alone. A link\n"
-         "    is never copied or renamed (renamed, it could be left pointing nowhere). A dry run\n"
-         "    makes every check the real run makes first, so it tells each item's outcome.\n"
-         "\n"
-         "Options:\n"
-         "    -p, --position TEXT  which number of the name (1 = the first)\n"
-         "    -a, --amount TEXT    what to add (negative to subtract)\n"
-         "    --folders            work on sub-folders (the window's \"Folder\" mode)\n"
-         "    -n, --dry-run        write nothing at all (not even temp); report what would happen\n"
-         "    --json               one JSON object per line and item: source, target, status\n"
-         "                         (planned, done, skipped, conflict, failed), reason, and\n"
-         "                         reason_code, a fixed English word (conflict, exists,\n"
-         "                         no_number, unchanged, symlink, not_regular, folder,\n"
-         "                         permission, read_only, name_too_long, not_found,\n"
-         "                         temp_unusable, cancelled, ...) or null\n"
-         "    -z, --null           names as they are, each field ended by a NUL: list gives\n"
-         "                         names; a batch or undo three fields per item (status,\n"
-         "                         source, target or \"\"); history six per batch\n"
-         "    --no-journal         run without a record: the batch cannot be undone (only\n"
-         "                         when the journal cannot be written and that is acceptable)\n"
-         "    --mask MASK          list: the file list's mask\n"
-         "    -h, --help           this text\n"
-         "    -V, -v, --version    the version\n"
-         "\n"
-         "Journal:\n"
-         "    Every batch can be taken back exactly, after a crash or a power cut at any moment, "
-         "on\n"
-         "    any volume Ostrel writes to; undo never removes or replaces anything that is not\n"
-         "    what the batch made. Every batch is recorded, and the record flushed to disk, "
-         "before\n"
-         "    it acts, in $XDG_STATE_HOME/ostrel (by default ~/.local/state/ostrel, a private\n"
-         "    folder), the last 50 at most. When the record cannot be written (a full disk, a\n"
-         "    folder that is not yours), nothing is done and the exit status is 2.\n"
-         "\n"
-         "Output:\n"
-         "    One line per item, \"OLD -> NEW\" (renumber: \"OLD -> temp/NEW\"), followed where "
-         "it\n"
-         "    is not plain success by its outcome: \"conflict: REASON\", \"failed: REASON\",\n"
-         "    \"skipped: REASON\" (no such number); on a dry run every line ends in \"(dry "
-         "run)\".\n"
-         "    Names already so named are only counted. A closing line on standard error counts\n"
-         "    the items by outcome. A name holding a control character or a byte the locale\n"
-         "    cannot read is quoted as ls --quoting-style=shell-escape does ('a'$'\\n''b'); given\n"
-         "    back to ostrel-cli unchanged it names no item. On a terminal, a batch that takes\n"
-         "    a while shows its progress on one line of standard error.\n"
-         "    With --json, every item has its line. Names are JSON strings; a byte that is not\n"
-         "    UTF-8 is written as \\udcXX (XX its value, as Python's surrogateescape does), and "
-         "the\n"
-         "    raw bytes are then also given in hex as source_hex / target_hex.\n"
-         "\n"
-         "Exit status:\n"
-         "    0    every item done (dry run: nothing would fail)\n"
-         "    1    some item failed or conflicted (dry run: would)\n"
-         "    2    usage error, a folder that cannot be opened, or a rule error (a bad POSITION "
-         "or\n"
-         "         AMOUNT, a number too large): then nothing at all is done\n"
-         "    2    also: the journal cannot be written (nothing done; see --no-journal)\n"
-         "    130  interrupted (Ctrl+C, SIGTERM, SIGHUP): the item in progress is finished or "
-         "rolled\n"
-         "         back, no partial copy stays, the report so far is printed, and the batch is\n"
-         "         recorded as stopped (undo takes back what was done)\n"
-         "\n"
-         "Examples:\n"
-         "    ostrel-cli list ~/Pictures/2004\n"
-         "    ostrel-cli renumber -p 1 -a 5 --dry-run ~/Pictures/2004\n"
-         "    ostrel-cli renumber -p 1 -a -1 ~/Pictures/2004 IMG_010.JPG IMG_011.JPG\n"
-         "    ostrel-cli lower --folders --json ~/Music\n"
-         "    ostrel-cli list -z ~/Pictures/2004 | xargs -0 ostrel-cli lower ~/Pictures/2004\n"
-         "    ostrel-cli history\n"
-         "    ostrel-cli undo --dry-run\n";
+      "    元に戻せる変換を新しい順に、見出しの行に続けて表示します: 番号、日時、種類、\n"
+      "    フォルダ、項目数と状態: done (完了)、stopped N/M (中止、どこまで進んだか)、\n"
+      "    interrupted (異常終了で途切れた)、undone (元に戻した)。\n");
+  if (command == CliCommand::List) return usage + list;
+  if (command == CliCommand::Undo || command == CliCommand::History) return usage + undo;
+  return Tr("ostrel-cli: Ostrel のウィンドウと同じく、ひとつのフォルダの多数のファイルや"
+            "フォルダの名前を一括で変えます。\n"
+            "\n") +
+         usage + renumber + cases + list + undo +
+         Tr("ostrel-cli --help | --version | -v | COMMAND --help\n"
+            "\n"
+            "項目:\n"
+            "    NAME... は DIR の項目の名前 (\"/\" なし) で、バイト単位でそのまま、与えた順に\n"
+            "    処理します: ファイル、または --folders ではフォルダ (そうでなければ拒否します)。\n"
+            "    名前がなければ、\"list\" が DIR について示す項目 (同じ --folders で) をすべて\n"
+            "    処理します。置き換えもリンクをたどることもしません: 新しい名前がすでにあるか、\n"
+            "    ほかの項目と重なる項目は衝突で、そのままにします。リンクはコピーも名前の変更も\n"
+            "    しません (変えると指す先がなくなることがあるため)。dry run は実際の実行が先に\n"
+            "    行う確認をすべて行うので、各項目がどうなるかを示します。\n"
+            "\n"
+            "オプション:\n"
+            "    -p, --position TEXT  名前の何番目の数値か (1 = 最初)\n"
+            "    -a, --amount TEXT    加える数 (引くには負の数)\n"
+            "    --folders            サブフォルダを扱う (ウィンドウの \"Folder\")\n"
+            "    -n, --dry-run        何も書かない (temp も作らない); どうなるかを示す\n"
+            "    --json               項目ごとに一行の JSON: source, target, status\n"
+            "                         (planned, done, skipped, conflict, failed), reason と\n"
+            "                         reason_code (決まった英語の語: conflict, exists,\n"
+            "                         no_number, unchanged, symlink, not_regular, folder,\n"
+            "                         permission, read_only, name_too_long, not_found,\n"
+            "                         temp_unusable, cancelled, ...) または null\n"
+            "    -z, --null           名前をそのまま、各欄を NUL で終えて: list は名前、\n"
+            "                         変換と undo は項目ごとに三つ (status, source, target\n"
+            "                         または \"\")、history は変換ごとに六つ\n"
+            "    --no-journal         記録なしで実行: 元に戻せません (記録が書けず、それで\n"
+            "                         よいときだけ)\n"
+            "    --mask MASK          list: ファイル一覧のマスク\n"
+            "    -h, --help           この説明\n"
+            "    -V, -v, --version    版\n"
+            "\n"
+            "記録:\n"
+            "    どの変換も、どの瞬間の異常終了や停電の後でも、Ostrel が書き込むどのボリューム\n"
+            "    でも、正確に元に戻せます。元に戻す処理は、変換が作ったもの以外を削除したり置き\n"
+            "    換えたりしません。どの変換も、実行の前に記録してディスクに書き出します:\n"
+            "    $XDG_STATE_HOME/ostrel (既定は ~/.local/state/ostrel、本人だけのフォルダ) に、\n"
+            "    最大 50 件。記録が書けないとき (ディスクがいっぱい、自分のものでないフォルダ)\n"
+            "    は何もせず、終了状態は 2 です。\n"
+            "\n"
+            "出力:\n"
+            "    項目ごとに一行 \"OLD -> NEW\" (renumber: \"OLD -> temp/NEW\")。単なる成功でない\n"
+            "    ときはその結果が続きます: \"conflict: 理由\"、\"failed: 理由\"、\"skipped: "
+            "理由\"\n"
+            "    (その番号がない)。dry run では各行の終わりに \"(dry run)\" が付きます。\n"
+            "    すでにその名前の項目は数えるだけです。最後の一行 (標準エラー) が結果ごとの\n"
+            "    項目数を示します。制御文字やロケールで読めないバイトを含む名前は\n"
+            "    ls --quoting-style=shell-escape と同じに引用します ('a'$'\\n''b')。そのまま\n"
+            "    ostrel-cli に渡しても、どの項目も指しません。端末では、時間のかかる変換は\n"
+            "    標準エラーの一行に進み具合を示します。\n"
+            "    --json では全項目に行があります。名前は JSON の文字列で、UTF-8 でないバイトは\n"
+            "    \\udcXX (XX はその値、Python の surrogateescape と同じ) と書き、そのときは元の\n"
+            "    バイトを source_hex / target_hex に 16 進でも示します。\n"
+            "\n"
+            "終了状態:\n"
+            "    0    全項目を処理した (dry run: 失敗するものはない)\n"
+            "    1    失敗か衝突した項目がある (dry run: あるだろう)\n"
+            "    2    使い方の誤り、開けないフォルダ、規則の誤り (誤った POSITION や AMOUNT、\n"
+            "         大きすぎる数): このときは何もしません\n"
+            "    2    記録が書けない (何もしません; --no-journal を参照)\n"
+            "    130  中断 (Ctrl+C、SIGTERM、SIGHUP): 処理中の項目は終えるか元に戻し、途中の\n"
+            "         コピーは残さず、それまでの結果を表示し、変換は中止として記録します\n"
+            "         (undo で処理した分を元に戻せます)\n"
+            "\n"
+            "例:\n"
+            "    ostrel-cli list ~/Pictures/2004\n"
+            "    ostrel-cli renumber -p 1 -a 5 --dry-run ~/Pictures/2004\n"
+            "    ostrel-cli renumber -p 1 -a -1 ~/Pictures/2004 IMG_010.JPG IMG_011.JPG\n"
+            "    ostrel-cli lower --folders --json ~/Music\n"
+            "    ostrel-cli list -z ~/Pictures/2004 | xargs -0 ostrel-cli lower ~/Pictures/2004\n"
+            "    ostrel-cli history\n"
+            "    ostrel-cli undo --dry-run\n");
 }
 
 }  // namespace ostrel

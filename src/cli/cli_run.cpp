@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "batch/batch_engine.h"
 #include "batch/batch_report.h"
 #include "batch/batch_run.h"
@@ -45,11 +46,11 @@ std::string ResolveFolder(const std::string& dir) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir.c_str(), nullptr), &std::free);
   if (!real) {
     const PlatformResult result = PlatformResult::FromErrno(errno);
-    throw Failure{kExitUsage, "フォルダ " + dir + " を開けません: " + result.Text()};
+    throw Failure{kExitUsage, Substitute(Tr("フォルダ %1 を開けません: %2"), {dir, result.Text()})};
   }
   struct stat st {};
   if (::stat(real.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Failure{kExitUsage, dir + " はフォルダではありません"};
+    throw Failure{kExitUsage, Substitute(Tr("%1 はフォルダではありません"), {dir})};
   }
   return real.get();
 }
@@ -59,18 +60,23 @@ std::string ResolveFolder(const std::string& dir) {
 void CheckNames(const std::string& folder, const std::vector<std::string>& names, bool folders) {
   UniqueFd handle;
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
-  if (!opened) throw Failure{kExitUsage, "フォルダ " + folder + " を開けません: " + opened.Text()};
+  if (!opened) {
+    throw Failure{kExitUsage,
+                  Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, opened.Text()})};
+  }
   for (const auto& name : names) {
     if (name.empty() || name == "." || name == "..") {
-      throw Failure{kExitUsage, "項目の名前ではありません: '" + name + "'"};
+      throw Failure{kExitUsage, Substitute(Tr("項目の名前ではありません: '%1'"), {name})};
     }
     if (name.find('/') != std::string::npos) {
       throw Failure{kExitUsage,
-                    QuoteName(name) + ": 名前に / は使えません (DIR の中の項目を名前だけで)"};
+                    Substitute(Tr("%1: 名前に / は使えません (DIR の中の項目を名前だけで)"),
+                               {QuoteName(name)})};
     }
     struct stat st {};
     if (::fstatat(handle.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Failure{kExitUsage, QuoteName(name) + ": " + QuoteName(folder) + " にありません"};
+      throw Failure{kExitUsage,
+                    Substitute(Tr("%1: %2 にありません"), {QuoteName(name), QuoteName(folder)})};
     }
     if (!folders && S_ISDIR(st.st_mode)) {
       throw Failure{kExitUsage, cli_text::NameIsAFolder(QuoteName(name))};
@@ -87,7 +93,9 @@ LockWait AnnouncedWait(std::ostream& err, const std::atomic<bool>* cancel) {
   LockWait wait;
   wait.cancel = cancel;
   wait.announce = [&err](const std::string& folder) {
-    err << "ostrel-cli: 別の Ostrel の変換を待っています (" << folder << ")。Ctrl+C でやめます\n";
+    err << "ostrel-cli: "
+        << Substitute(Tr("別の Ostrel の変換を待っています (%1)。Ctrl+C でやめます"), {folder})
+        << "\n";
     err.flush();
   };
   return wait;
@@ -104,7 +112,7 @@ const char* StatusWord(const BatchStep& step) {
 }
 
 std::string StepReason(const BatchStep& step) {
-  if (step.status == StepStatus::Unchanged) return "すでにその名前です";
+  if (step.status == StepStatus::Unchanged) return Tr("すでにその名前です");
   return step.reason;
 }
 
@@ -164,7 +172,7 @@ struct Tally {
     std::string text;
     for (const auto& [kind, count] : parts) {
       if (count == 0) continue;
-      if (!text.empty()) text += "、";
+      if (!text.empty()) text += cli_text::CountSeparator();
       text += cli_text::CountText(kind, count, position);
     }
     return cli_text::SummaryText(text, dryRun);
@@ -192,7 +200,7 @@ void WritePlainLine(std::ostream& out, const BatchPlan& plan, const BatchStep& s
   const std::string target = ShownTarget(plan, step);
   if (!target.empty()) line += " -> " + QuoteName(target);
   if (outcome) line += std::string("  ") + outcome + ": " + reason;
-  if (dryRun) line += std::string("  ") + cli_text::kDryRunMark;
+  if (dryRun) line += "  " + cli_text::DryRunMark();
   out << line << '\n';
 }
 
@@ -220,8 +228,8 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       folder = OpenBatchFolder(request.folder);
       FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
       if (!reading.result) {
-        throw EInOutError(reading.result.code,
-                          "フォルダ " + request.folder + " を読めません: " + reading.result.Text());
+        throw EInOutError(reading.result.code, Substitute(Tr("フォルダ %1 を読めません: %2"),
+                                                          {request.folder, reading.result.Text()}));
       }
       request.names = std::move(reading.items);
       otherNames = std::move(reading.others);
@@ -297,9 +305,10 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
         if (cancel && cancel->load()) throw Failure{kExitInterrupted, error.Message()};
         // A batch that could not be undone is not what the user expects of us: nothing is done
         // unless they say so.
-        throw Failure{kExitUsage, error.Message() +
-                                      "\n何も変更していません。元に戻せなくてよければ --no-journal "
-                                      "を付けて実行してください"};
+        throw Failure{kExitUsage,
+                      error.Message() + "\n" +
+                          Tr("何も変更していません。元に戻せなくてよければ --no-journal "
+                             "を付けて実行してください")};
       }
     }
     findOrder();
@@ -361,8 +370,10 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
   UndoOptions undo;
   undo.dryRun = options.dryRun;
   undo.onChosen = [&err, &options](const JournalEntry& batch) {
-    err << "ostrel-cli: " << (options.dryRun ? "元に戻すと: " : "元に戻します: ")
-        << DescribeBatch(batch) << "\n";
+    err << "ostrel-cli: "
+        << Substitute(options.dryRun ? Tr("元に戻すと: %1") : Tr("元に戻します: %1"),
+                      {DescribeBatch(batch)})
+        << "\n";
     err.flush();
   };
   UndoOutcome outcome;
@@ -414,7 +425,7 @@ int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err) 
     throw Failure{kExitUsage, error.Message()};
   }
   for (const std::string& warning : warnings) err << "ostrel-cli: " << warning << "\n";
-  if (!options.json && !options.null) out << cli_text::kHistoryHeader << "\n";
+  if (!options.json && !options.null) out << cli_text::HistoryHeader() << "\n";
   for (const auto& batch : history) {
     const std::string kind =
         std::string(OperationWord(batch.operation)) + (batch.makeFolders ? " --folders" : "");

@@ -1,54 +1,79 @@
 #include "cli/cli_texts.h"
 
+#include "base/translation.h"
+
 namespace ostrel::cli_text {
 
+std::string NoCommand() {
+  return Tr("コマンドがありません (renumber, lower, upper, list, undo, history; --help で説明)");
+}
+
+std::string DryRunMark() { return Tr("(dry run)"); }
+
 std::string PositionOutOfRange(const std::string& text) {
-  return "POSITION は 1 から 20 までの整数です: '" + text + "'";
+  return Substitute(Tr("POSITION は 1 から 20 までの整数です: '%1'"), {text});
 }
 
 std::string AmountTooLarge(const std::string& text) {
-  return "AMOUNT が大きすぎます (-2147483648 から 2147483647 まで): '" + text + "'";
+  return Substitute(Tr("AMOUNT が大きすぎます (-2147483648 から 2147483647 まで): '%1'"), {text});
 }
 
 std::string NameIsAFolder(const std::string& shownName) {
-  return shownName + ": フォルダです (フォルダを扱うには --folders を付けます)";
+  return Substitute(Tr("%1: フォルダです (フォルダを扱うには --folders を付けます)"), {shownName});
 }
 
 std::string NameIsNotAFolder(const std::string& shownName) {
-  return shownName + ": フォルダではありません (--folders ではフォルダだけを扱います)";
+  return Substitute(Tr("%1: フォルダではありません (--folders ではフォルダだけを扱います)"),
+                    {shownName});
 }
 
 std::string NoSuchNumber(int position) {
-  return std::to_string(position) + " 番目の番号がありません";
+  return Substitute(Tr("%1 番目の番号がありません"), {std::to_string(position)});
 }
 
 std::string CountText(Count kind, std::size_t count, int position) {
-  std::string n = std::to_string(count) + " 個";
+  const std::string n = std::to_string(count);
   switch (kind) {
-    case Count::Copied: return n + "をコピー";
-    case Count::FoldersMade: return n + "のフォルダを作成";
-    case Count::Renamed: return n + "の名前を変更";
-    case Count::Conflicts: return n + "が衝突";
-    case Count::Failed: return n + "が失敗";
-    case Count::NoNumber: return n + "は " + std::to_string(position) + " 番目の番号なし";
-    case Count::Unchanged: return n + "は変更なし";
-    case Count::NotRun: return n + "は未処理";
+    case Count::Copied: return Substitute(TrN("%1 個をコピー", count), {n});
+    case Count::FoldersMade: return Substitute(TrN("%1 個のフォルダを作成", count), {n});
+    case Count::Renamed: return Substitute(TrN("%1 個の名前を変更", count), {n});
+    case Count::Conflicts: return Substitute(TrN("%1 個が衝突", count), {n});
+    case Count::Failed: return Substitute(TrN("%1 個が失敗", count), {n});
+    case Count::NoNumber:
+      return Substitute(TrN("%1 個は %2 番目の番号なし", count), {n, std::to_string(position)});
+    case Count::Unchanged: return Substitute(TrN("%1 個は変更なし", count), {n});
+    case Count::NotRun: return Substitute(TrN("%1 個は未処理", count), {n});
   }
   return n;
 }
 
+std::string CountSeparator() { return Tr("、"); }
+
 std::string SummaryText(const std::string& parts, bool dryRun) {
-  const std::string text = parts.empty() ? std::string("項目はありません") : parts;
-  return dryRun ? std::string(kDryRunMark) + " " + text : text;
+  const std::string text = parts.empty() ? std::string(Tr("項目はありません")) : parts;
+  return dryRun ? DryRunMark() + " " + text : text;
 }
 
 std::string StoppedText(std::size_t done, std::size_t total, bool undoable) {
-  std::string text = "中止しました: " + std::to_string(total) + " 個のうち " +
-                     std::to_string(done) + " 個を処理しました";
-  if (done > 0) {
-    text += undoable ? "。ostrel-cli undo で元に戻せます" : "。記録がないので元に戻せません";
+  const std::string counts[] = {std::to_string(total), std::to_string(done)};
+  if (done == 0) {
+    return Substitute(Tr("中止しました: %1 個のうち %2 個を処理しました"), {counts[0], counts[1]});
   }
-  return text;
+  return Substitute(undoable ? Tr("中止しました: %1 個のうち %2 個を処理しました。ostrel-cli undo "
+                                  "で元に戻せます")
+                             : Tr("中止しました: %1 個のうち %2 個を処理しました。記録がないので元"
+                                  "に戻せません"),
+                    {counts[0], counts[1]});
 }
+
+std::string HistoryHeader() { return Tr("番号\t日時\t種類\tフォルダ\t項目数\t状態"); }
+
+std::string ItemsDone(std::size_t done, std::size_t total) {
+  return Substitute(Tr("%1/%2 個"), {std::to_string(done), std::to_string(total)});
+}
+
+std::string ItemsPerSecond(const std::string& rate) { return Substitute(Tr("%1 個/秒"), {rate}); }
+
+std::string TimeLeft(const std::string& duration) { return Substitute(Tr("残り %1"), {duration}); }
 
 }  // namespace ostrel::cli_text

@@ -3,14 +3,13 @@
 #include <cstddef>
 #include <string>
 
-// Every text of ostrel-cli's own that a person reads, in one place so that a catalog can take
-// them over. Words a script reads (status and reason words, JSON keys) are not here: they never
-// change with the language.
+// Every text of ostrel-cli's own that a person reads, in one place, each in the user's language
+// (base/translation.h). Words a script reads (status and reason words, JSON keys) are not here:
+// they never change with the language.
 namespace ostrel::cli_text {
 
-inline constexpr char kNoCommand[] =
-    "コマンドがありません (renumber, lower, upper, list, undo, history; --help で説明)";
-inline constexpr char kDryRunMark[] = "(dry run)";
+std::string NoCommand();
+std::string DryRunMark();
 
 std::string PositionOutOfRange(const std::string& text);
 std::string AmountTooLarge(const std::string& text);
@@ -23,6 +22,8 @@ std::string NoSuchNumber(int position);
 // The words of the closing summary: how many items ended how.
 enum class Count { Copied, FoldersMade, Renamed, Conflicts, Failed, NoNumber, Unchanged, NotRun };
 std::string CountText(Count kind, std::size_t count, int position);
+// Between two counts of the summary.
+std::string CountSeparator();
 // The parts joined into one line, marked as a dry run's; a word when there were no items.
 std::string SummaryText(const std::string& parts, bool dryRun);
 
@@ -30,11 +31,11 @@ std::string SummaryText(const std::string& parts, bool dryRun);
 std::string StoppedText(std::size_t done, std::size_t total, bool undoable);
 
 // The header of "history" for a person, its columns separated by tabs.
-inline constexpr char kHistoryHeader[] = "番号\t日時\t種類\tフォルダ\t項目数\t状態";
+std::string HistoryHeader();
 
-// The progress line's pieces.
-inline constexpr char kItemsUnit[] = "個";
-inline constexpr char kItemsPerSecond[] = "個/秒";
-inline constexpr char kTimeLeft[] = "残り";
+// The progress line: "12/40 個", "350 個/秒", "残り 0:12".
+std::string ItemsDone(std::size_t done, std::size_t total);
+std::string ItemsPerSecond(const std::string& rate);
+std::string TimeLeft(const std::string& duration);
 
 }  // namespace ostrel::cli_text

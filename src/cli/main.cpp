@@ -5,6 +5,8 @@
 #include <csignal>
 #include <iostream>
 
+#include "base/language.h"
+#include "base/translation.h"
 #include "cli/cli_run.h"
 #include "platform/code_page.h"
 
@@ -27,13 +29,16 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   // Names are read in the locale's encoding, as the window reads them.
   ostrel::SetActiveCodePage(ostrel::CodePageForLocale());
+  // Texts in the language the locale variables ask for; the catalogs are built in, so no other
+  // part of the C locale is needed for them.
+  ostrel::SetActiveLanguage(ostrel::LanguageFromEnvironment());
 
   ostrel::CliOptions options;
   try {
     options = ostrel::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const ostrel::UsageError& error) {
     std::cerr << "ostrel-cli: " << error.what() << "\n"
-              << "ostrel-cli --help で使い方を表示します\n";
+              << ostrel::Tr("ostrel-cli --help で使い方を表示します") << "\n";
     return ostrel::kExitUsage;
   }
   // Ctrl+C, and a polite end (SIGTERM, a closed terminal's SIGHUP), ask the batch to stop after the

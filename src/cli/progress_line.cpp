@@ -36,8 +36,7 @@ std::string Duration(double seconds) {
 }  // namespace
 
 std::string ProgressLine(const BatchProgress& progress, double elapsedSeconds, bool copies) {
-  std::string line = std::to_string(progress.done) + "/" + std::to_string(progress.total) + " " +
-                     cli_text::kItemsUnit;
+  std::string line = cli_text::ItemsDone(progress.done, progress.total);
   const bool timed = elapsedSeconds > 0;
   if (copies) {
     line += "  " + Bytes(static_cast<double>(progress.bytes));
@@ -45,16 +44,14 @@ std::string ProgressLine(const BatchProgress& progress, double elapsedSeconds, b
   } else if (timed) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.0f", static_cast<double>(progress.done) / elapsedSeconds);
-    line += std::string("  ") + rate + " " + cli_text::kItemsPerSecond;
+    line += "  " + cli_text::ItemsPerSecond(rate);
   }
-  line += std::string("  ") + cli_text::kTimeLeft + " ";
-  if (progress.done == 0 || !timed) {
-    line += "--:--";
-  } else {
-    const double left = elapsedSeconds * static_cast<double>(progress.total - progress.done) /
-                        static_cast<double>(progress.done);
-    line += Duration(left);
+  std::string left = "--:--";
+  if (progress.done > 0 && timed) {
+    left = Duration(elapsedSeconds * static_cast<double>(progress.total - progress.done) /
+                    static_cast<double>(progress.done));
   }
+  line += "  " + cli_text::TimeLeft(left);
   return line;
 }
 

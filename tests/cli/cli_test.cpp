@@ -129,7 +129,8 @@ TEST(Cli, ExitCodesAndMessages) {
     const char* what;
     std::vector<std::string> args;  // "DIR" stands for the folder
     int status;
-    const char* err;  // the first line of standard error
+    const char* err;                 // the first line of standard error
+    const char* locale = "C.UTF-8";  // the program's own texts
   } rows[] = {
       {"all done", {"upper", "DIR", "a1.txt"}, 0, ""},
       {"a conflict", {"lower", "DIR", "B1.TXT"}, 1, "ostrel-cli: 1 個が衝突\n"},
@@ -197,6 +198,21 @@ TEST(Cli, ExitCodesAndMessages) {
        "ostrel-cli: lower に使えないオプションです: --fast"},
       {"an unknown command", {"rename", "DIR"}, 2, "ostrel-cli: 不明なコマンドです: rename"},
       {"a missing folder", {"lower", "DIR/nowhere"}, 2, "ostrel-cli: フォルダ "},
+      {"in English, a dry run that would conflict",
+       {"lower", "--dry-run", "DIR"},
+       1,
+       "ostrel-cli: (dry run) 1 conflict, 3 unchanged\n",
+       "en_US.UTF-8"},
+      {"in English, a bad position text",
+       {"renumber", "-p", "$Z", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: '$Z' is not an integer.",
+       "en_US.UTF-8"},
+      {"in English, a position below 1",
+       {"renumber", "-p", "0", "-a", "1", "DIR"},
+       2,
+       "ostrel-cli: POSITION is an integer from 1 to 20: '0'\n",
+       "en_US.UTF-8"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -211,7 +227,7 @@ TEST(Cli, ExitCodesAndMessages) {
       if (arg.rfind("DIR", 0) == 0) arg = dir.Path() + arg.substr(3);
       args.push_back(arg);
     }
-    const auto run = Cli(args);
+    const auto run = Cli(args, {std::string("LC_ALL=") + row.locale});
     EXPECT_EQ(run.status, row.status) << run.err;
     EXPECT_EQ(run.err.substr(0, std::string(row.err).size()), row.err);
     if (row.status == 2) {
@@ -319,12 +335,13 @@ TEST(Cli, AnInterruptFinishesOrUndoesTheItemInProgressAndReports) {
 TEST(Cli, HelpAndVersion) {
   auto run = Cli({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* part :
-       {"renumber -p POSITION -a AMOUNT", "--dry-run", "--json", "130", "Examples"}) {
+  for (const char* part : {"renumber -p POSITION -a AMOUNT", "--dry-run", "--json", "130", "例:"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
   run = Cli({"lower", "--help"});
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("使い方:\nostrel-cli lower", 0), 0u);
+  run = Cli({"lower", "--help"}, {"LC_ALL=en_US.UTF-8"});
   EXPECT_EQ(run.out.rfind("Usage:\nostrel-cli lower", 0), 0u);
   for (const char* version : {"--version", "-V", "-v"}) {
     run = Cli({version});
