@@ -13,6 +13,10 @@ namespace ostrel {
 // the program from po/<code>.po. A text the catalog lacks comes back as written.
 const char* Tr(const char* text);
 
+// Marks a text for the catalog where it must stay a constant (a named reason used in several
+// places); Tr() translates it where it is shown.
+constexpr const char* TrNoop(const char* text) { return text; }
+
 // A text that names a count, for the languages whose words change with it ("1 file", "2 files").
 // Japanese has one form, so the program's text is given once.
 const char* TrN(const char* text, unsigned long count);

@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "base/name_index.h"
 #include "base/parallel.h"
+#include "base/translation.h"
 #include "batch/journal_format.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
@@ -21,15 +22,16 @@ namespace ostrel {
 
 namespace {
 
-constexpr char kExists[] = "同じ名前の項目がすでにあります";
+constexpr const char* kExists = TrNoop("同じ名前の項目がすでにあります");
 // The item's own line stays short; the report's line for "temp" says what is wrong with it.
-constexpr char kTempUnusable[] = "temp を使えません";
+constexpr const char* kTempUnusable = TrNoop("temp を使えません");
 // A copy opens no link; a link renamed keeps pointing where it did, so that renaming the item it
 // points to with it (a case change of the whole folder) would leave it dangling.
-constexpr char kLinkNotCopied[] = "シンボリックリンクです (リンクはたどりません)";
-constexpr char kLinkNotRenamed[] =
-    "シンボリックリンクです (指す先の名前が変わると切れるので、名前を変えません)";
-constexpr char kNotRegular[] = "通常のファイルではありません (パイプやデバイスは開きません)";
+constexpr const char* kLinkNotCopied = TrNoop("シンボリックリンクです (リンクはたどりません)");
+constexpr const char* kLinkNotRenamed =
+    TrNoop("シンボリックリンクです (指す先の名前が変わると切れるので、名前を変えません)");
+constexpr const char* kNotRegular =
+    TrNoop("通常のファイルではありません (パイプやデバイスは開きません)");
 
 bool IsFolderAt(int dirFd, const std::string& name) {
   struct stat st {};
@@ -39,13 +41,17 @@ bool IsFolderAt(int dirFd, const std::string& name) {
 [[noreturn]] void RaiseFolderError(const std::string& path, const PlatformResult& result) {
   const std::string folder = DisplayName(path);
   if (result.errnoValue == ENOENT) {
-    throw EInOutError(result.code,
-                      "フォルダ " + folder + " が見つかりません (移動または削除されました)");
+    throw EInOutError(
+        result.code,
+        Substitute(Tr("フォルダ %1 が見つかりません (移動または削除されました)"), {folder}));
   }
   if (result.errnoValue == ELOOP || result.errnoValue == ENOTDIR) {
-    throw EInOutError(result.code, folder + " はフォルダではありません (リンクはたどりません)");
+    throw EInOutError(
+        result.code,
+        Substitute(Tr("%1 はフォルダではありません (リンクはたどりません)"), {folder}));
   }
-  throw EInOutError(result.code, "フォルダ " + folder + " を開けません: " + result.Text());
+  throw EInOutError(result.code,
+                    Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, result.Text()}));
 }
 
 // What "temp" is now, without following it; visit sees each of its names.
@@ -56,27 +62,30 @@ void CheckTemp(CheckedBatch& batch, const std::function<void(std::string_view)>&
       batch.tempMissing = true;
       // Known now rather than when the batch makes it: a plan tells what the run will meet.
       if (::faccessat(batch.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-        batch.tempProblem = "temp を作れません: " + PlatformResult::FromErrno(errno).Text();
+        batch.tempProblem =
+            Substitute(Tr("temp を作れません: %1"), {PlatformResult::FromErrno(errno).Text()});
       }
     } else {
-      batch.tempProblem = "temp を調べられません: " + PlatformResult::FromErrno(errno).Text();
+      batch.tempProblem =
+          Substitute(Tr("temp を調べられません: %1"), {PlatformResult::FromErrno(errno).Text()});
     }
     return;
   }
   if (S_ISLNK(st.st_mode)) {
-    batch.tempProblem = "temp がリンクです (リンクはたどりません)";
+    batch.tempProblem = Tr("temp がリンクです (リンクはたどりません)");
     return;
   }
   if (!S_ISDIR(st.st_mode)) {
-    batch.tempProblem = "temp がフォルダではありません";
+    batch.tempProblem = Tr("temp がフォルダではありません");
     return;
   }
   PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
   if (opened) opened = VisitFolderNames(batch.temp.Get(), visit);
   if (!opened) {
-    batch.tempProblem = "temp を開けません: " + opened.Text();
+    batch.tempProblem = Substitute(Tr("temp を開けません: %1"), {opened.Text()});
   } else if (::faccessat(batch.temp.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
-    batch.tempProblem = "temp に書き込めません: " + PlatformResult::FromErrno(errno).Text();
+    batch.tempProblem =
+        Substitute(Tr("temp に書き込めません: %1"), {PlatformResult::FromErrno(errno).Text()});
   }
 }
 
@@ -92,14 +101,14 @@ void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
   batch.createdTemp = made.ok;
   if (made && options.onTempCreated) options.onTempCreated();
   if (!made && made.errnoValue != EEXIST) {
-    batch.tempProblem = "temp を作れません: " + made.Text();
+    batch.tempProblem = Substitute(Tr("temp を作れません: %1"), {made.Text()});
     return;
   }
   const PlatformResult opened = OpenFolderAt(batch.folder.Get(), kTempFolder, batch.temp);
   if (!opened) {
     batch.tempProblem = opened.errnoValue == ELOOP || opened.errnoValue == ENOTDIR
-                            ? "temp がフォルダではありません"
-                            : "temp を開けません: " + opened.Text();
+                            ? std::string(Tr("temp がフォルダではありません"))
+                            : Substitute(Tr("temp を開けません: %1"), {opened.Text()});
   }
 }
 
@@ -113,7 +122,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
   if (!plan.Renumbers()) {
     if (batch.fusefat && IsFolderAt(batch.folder.Get(), step.source)) {
       code = ReasonCode::FolderKept;
-      return PlatformResult::Refused(EPERM, kFolderRenameLoses);
+      return PlatformResult::Refused(EPERM, Tr(kFolderRenameLoses));
     }
     return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
   }
@@ -170,11 +179,11 @@ void CheckItems(CheckedBatch& batch) {
         owner = st.st_uid;
       }
       if (type == S_IFLNK) {
-        fail(ELOOP, copies ? kLinkNotCopied : kLinkNotRenamed, ReasonCode::Symlink);
+        fail(ELOOP, copies ? Tr(kLinkNotCopied) : Tr(kLinkNotRenamed), ReasonCode::Symlink);
       } else if (copies && type == S_IFDIR) {
         fail(EISDIR, nullptr, ReasonCode::Folder);
       } else if (copies && type != S_IFREG) {
-        fail(EINVAL, kNotRegular, ReasonCode::NotRegular);
+        fail(EINVAL, Tr(kNotRegular), ReasonCode::NotRegular);
       } else if (copies && ::faccessat(folder, step.source.c_str(), R_OK, AT_EACCESS) != 0) {
         const int error = errno;
         fail(error, nullptr, ReasonOfErrno(error));
@@ -183,7 +192,7 @@ void CheckItems(CheckedBatch& batch) {
       } else if (renames && sticky && owner != user) {
         fail(EPERM, nullptr, ReasonCode::Permission);
       } else if (renames && batch.fusefat && type == S_IFDIR) {
-        fail(EPERM, kFolderRenameLoses, ReasonCode::FolderKept);
+        fail(EPERM, Tr(kFolderRenameLoses), ReasonCode::FolderKept);
       } else if (step.target.size() > static_cast<std::size_t>(nameMax)) {
         fail(ENAMETOOLONG, nullptr, ReasonCode::NameTooLong);
       }
@@ -194,8 +203,8 @@ void CheckItems(CheckedBatch& batch) {
 // An item an interrupted batch left under a staging name is told, not hidden: undo puts it back.
 void NoteStaging(CheckedBatch& batch, std::string_view name) {
   if (!IsStagingName(name.substr(name.find_last_of('/') + 1))) return;
-  batch.notes.push_back(std::string(name) +
-                        ": 中断された変換が残した項目です (ostrel-cli undo で元に戻ります)");
+  batch.notes.push_back(Substitute(
+      Tr("%1: 中断された変換が残した項目です (ostrel-cli undo で元に戻ります)"), {name}));
 }
 
 }  // namespace
@@ -220,14 +229,14 @@ void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
   auto& steps = batch.plan.steps;
   CheckTemp(batch, [&](std::string_view name) {
     if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-      MarkConflict(steps[i], kExists, ReasonCode::Exists);
+      MarkConflict(steps[i], Tr(kExists), ReasonCode::Exists);
     }
     if (name[0] == '.') NoteStaging(batch, std::string(kTempFolder) + "/" + std::string(name));
   });
   if (batch.tempProblem.empty()) return;
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
     if (byTarget.Find(steps[i].target) == i) {
-      MarkConflict(steps[i], kTempUnusable, ReasonCode::TempUnusable);
+      MarkConflict(steps[i], Tr(kTempUnusable), ReasonCode::TempUnusable);
     }
   }
 }
@@ -258,8 +267,10 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   const bool inodesListed = !batch.fusefat && ListingInodesHold(batch.folder.Get());
   if (expected.known && !(IdentityOf(batch.folder.Get()) == expected)) {
     throw EInOutError(
-        0, "フォルダ " + DisplayName(folder) +
-               " は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直してください");
+        0, Substitute(
+               Tr("フォルダ %1 は一覧を読んだ後に別のフォルダに置き換えられました。一覧を読み直し"
+                  "てください"),
+               {DisplayName(folder)}));
   }
 
   // One reading of the folder, or of "temp", marks the steps whose new name is taken. The steps
@@ -295,7 +306,7 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   } else {
     const auto visit = [&](std::string_view name, ino_t inode, unsigned char type) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-        MarkConflict(steps[i], kExists, ReasonCode::Exists);
+        MarkConflict(steps[i], Tr(kExists), ReasonCode::Exists);
       }
       if (name[0] == '.') NoteStaging(batch, name);
       visitSource(name, inode, type);
@@ -331,7 +342,7 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   } else {
     const auto taken = [&](std::string_view name) {
       if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
-        MarkConflict(steps[i], kExists, ReasonCode::Exists);
+        MarkConflict(steps[i], Tr(kExists), ReasonCode::Exists);
       }
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -377,7 +388,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     BatchStep& step = plan.steps[i];
     if (!plan.Reaches(i) && step.status != StepStatus::RuleError) {
       step.status = StepStatus::NotRun;
-      step.reason = "変換の規則の誤りで処理を打ち切りました";
+      step.reason = Tr("変換の規則の誤りで処理を打ち切りました");
       step.code = ReasonCode::RuleStopped;
     }
   }
@@ -396,7 +407,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     if (step.status != StepStatus::ToDo) continue;
     if (Stopped(options)) {
       step.status = StepStatus::NotRun;
-      step.reason = "中止しました";
+      step.reason = Tr("中止しました");
       step.code = ReasonCode::Cancelled;
       batch.stopped = true;
       continue;
@@ -407,7 +418,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
     PlatformResult result;
     ReasonCode code = ReasonCode::None;
     if (plan.Renumbers() && !batch.tempProblem.empty()) {
-      result = PlatformResult::Refused(ENOENT, kTempUnusable);
+      result = PlatformResult::Refused(ENOENT, Tr(kTempUnusable));
       code = ReasonCode::TempUnusable;
     } else {
       result = CarryOut(batch, i, control, code);
@@ -416,7 +427,7 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       step.status = StepStatus::Done;
     } else if (result.errnoValue == ECANCELED) {
       step.status = StepStatus::NotRun;
-      step.reason = "中止しました";
+      step.reason = Tr("中止しました");
       step.code = ReasonCode::Cancelled;
       batch.stopped = true;
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/translation.h"
 #include "batch/batch_plan.h"
 #include "platform/folder_handle.h"
 
@@ -42,8 +43,8 @@ struct CheckedBatch {
 };
 
 // Why a folder is left alone where renaming it would empty it.
-inline constexpr char kFolderRenameLoses[] =
-    "このボリューム (fusefat) ではフォルダの名前を変えると中身が失われるので、変えませんでした";
+inline constexpr const char* kFolderRenameLoses = TrNoop(
+    "このボリューム (fusefat) ではフォルダの名前を変えると中身が失われるので、変えませんでした");
 
 // A new batch's token: random, never 0.
 std::uint64_t NewBatchToken();

@@ -4,6 +4,7 @@
 
 #include "base/errors.h"
 #include "base/name_index.h"
+#include "base/translation.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
 
@@ -11,8 +12,9 @@ namespace ostrel {
 
 namespace {
 
-constexpr char kSharedTarget[] = "ほかの項目と同じ新しい名前になります";
-constexpr char kTargetIsRenamed[] = "新しい名前が、この変換で名前の変わる別の項目の名前です";
+constexpr const char* kSharedTarget = TrNoop("ほかの項目と同じ新しい名前になります");
+constexpr const char* kTargetIsRenamed =
+    TrNoop("新しい名前が、この変換で名前の変わる別の項目の名前です");
 
 void PlanRenumber(BatchPlan& plan) {
   const BatchRequest& request = plan.request;
@@ -23,7 +25,7 @@ void PlanRenumber(BatchPlan& plan) {
         step.target = std::move(*renamed);
       } else {
         step.status = StepStatus::Skipped;
-        step.reason = "番号がありません";
+        step.reason = Tr("番号がありません");
         step.code = ReasonCode::NoNumber;
       }
     } catch (const EConvertError& error) {
@@ -81,11 +83,12 @@ void MarkCollisions(BatchPlan& plan) {
     if (step.status != StepStatus::ToDo) continue;
     const std::size_t first = byTarget.Insert(step.target, i);
     if (first != i) {
-      MarkConflict(plan.steps[first], kSharedTarget);
-      MarkConflict(step, kSharedTarget);
+      MarkConflict(plan.steps[first], Tr(kSharedTarget));
+      MarkConflict(step, Tr(kSharedTarget));
       continue;
     }
-    if (renamedAway.Find(step.target) != NameIndex::kAbsent) MarkConflict(step, kTargetIsRenamed);
+    if (renamedAway.Find(step.target) != NameIndex::kAbsent)
+      MarkConflict(step, Tr(kTargetIsRenamed));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "platform/name_text.h"
 
 namespace ostrel {
@@ -53,18 +54,22 @@ BatchMessage OutcomeMessage(const CheckedBatch& batch) {
   if (plan.ruleErrorAt) {
     head = plan.steps[*plan.ruleErrorAt].reason;
     const std::size_t later = plan.steps.size() - *plan.ruleErrorAt - 1;
-    if (later > 0) head += "\nあとの " + std::to_string(later) + " 個の項目は処理していません";
+    if (later > 0) {
+      head += "\n" + Substitute(TrN("あとの %1 個の項目は処理していません", later),
+                                {std::to_string(later)});
+    }
   }
   if (cancelled > 0) {
     std::size_t done = 0;
     for (const auto& step : plan.steps) done += step.status == StepStatus::Done ? 1 : 0;
     if (!head.empty()) head += "\n";
-    head += "中止しました: " + std::to_string(done) + " 個を変換し、" + std::to_string(cancelled) +
-            " 個は変換していません";
+    head += Substitute(Tr("中止しました: %1 個を変換し、%2 個は変換していません"),
+                       {std::to_string(done), std::to_string(cancelled)});
   }
   if (problems > 0) {
     if (!head.empty()) head += "\n";
-    head += std::to_string(problems) + " 個の項目を変換できませんでした";
+    head +=
+        Substitute(TrN("%1 個の項目を変換できませんでした", problems), {std::to_string(problems)});
   }
   if (head.empty() && lines.empty()) return message;
   message.text = head;
@@ -73,8 +78,9 @@ BatchMessage OutcomeMessage(const CheckedBatch& batch) {
     if (i < kShownLines) message.text += (message.text.empty() ? "" : "\n") + lines[i];
   }
   if (lines.size() > kShownLines) {
+    const std::size_t more = lines.size() - kShownLines;
     message.text +=
-        "\nほか " + std::to_string(lines.size() - kShownLines) + " 個 (詳細に全部あります)";
+        "\n" + Substitute(TrN("ほか %1 個 (詳細に全部あります)", more), {std::to_string(more)});
   }
   return message;
 }

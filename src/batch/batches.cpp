@@ -1,6 +1,7 @@
 #include "batch/batches.h"
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "batch/batch_report.h"
 #include "batch/batch_run.h"
 #include "platform/directory.h"
@@ -49,8 +50,10 @@ BatchRequest ReadBatchRequest(BatchWindow& window, BatchOperation operation) {
   }
   request.names = window.FileList().SelectedTexts();
   if (window.Listed().path != request.folder) {
-    throw EInOutError(0, "項目の一覧はフォルダ " + DisplayName(request.folder) +
-                             " のものではありません。フォルダを開き直してください");
+    throw EInOutError(
+        0, Substitute(Tr("項目の一覧はフォルダ %1 のものではありません。フォルダを開き直し"
+                         "てください"),
+                      {DisplayName(request.folder)}));
   }
   return request;
 }

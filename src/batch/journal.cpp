@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/parallel.h"
+#include "base/translation.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
 #include "platform/path_text.h"
@@ -32,7 +33,7 @@ constexpr std::size_t kFlushEvery = 256;
 std::string Why(int error) { return PlatformResult::FromErrno(error).Text(); }
 
 [[noreturn]] void Unavailable(const std::string& why) {
-  throw JournalUnavailable("元に戻すための記録を書けません: " + why);
+  throw JournalUnavailable(Substitute(Tr("元に戻すための記録を書けません: %1"), {why}));
 }
 
 struct JournalFile {
@@ -125,7 +126,7 @@ bool OpenJournalFile(const std::string& path, OpenedJournal& opened, std::string
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    if (problem) *problem = "通常のファイルではありません";
+    if (problem) *problem = Tr("通常のファイルではありません");
     return false;
   }
   opened.size = st.st_size;
@@ -142,7 +143,8 @@ bool ReadHead(OpenedJournal& opened, JournalParser& parser, std::string* problem
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos || !parser.Line(text.substr(0, end))) {
       if (problem) {
-        *problem = parser.Problem().empty() ? "記録が途中で切れています" : parser.Problem();
+        *problem = parser.Problem().empty() ? std::string(Tr("記録が途中で切れています"))
+                                            : parser.Problem();
       }
       return false;
     }
@@ -158,7 +160,7 @@ bool OpenJournalHead(const std::string& path, OpenedJournal& opened, JournalPars
   if (!OpenJournalFile(path, opened, problem) || !ReadHead(opened, parser, problem)) return false;
   parser.SkipSteps();
   if (static_cast<std::uint64_t>(opened.size) > MaxJournalBytes(parser.Count())) {
-    if (problem) *problem = "記録がその計画より大きすぎます";
+    if (problem) *problem = Tr("記録がその計画より大きすぎます");
     return false;
   }
   return true;
@@ -182,7 +184,7 @@ JournalStore::JournalStore(std::string folder) : folder_(std::move(folder)) {}
 
 UniqueFd JournalStore::OpenFolder(bool create) const {
   if (folder_.empty() || folder_[0] != '/') {
-    Unavailable("記録を置くフォルダがありません (ホームフォルダがありません)");
+    Unavailable(Tr("記録を置くフォルダがありません (ホームフォルダがありません)"));
   }
   if (create) {
     if (const int error = MakeFolders(folder_)) Unavailable(folder_ + ": " + Why(error));
@@ -191,7 +193,8 @@ UniqueFd JournalStore::OpenFolder(bool create) const {
   if (!folder.IsOpen()) {
     if (errno == ENOENT && !create) return folder;
     if (errno == ELOOP || errno == ENOTDIR) {
-      Unavailable(DisplayName(folder_) + " はフォルダではありません (リンクはたどりません)");
+      Unavailable(Substitute(Tr("%1 はフォルダではありません (リンクはたどりません)"),
+                             {DisplayName(folder_)}));
     }
     Unavailable(DisplayName(folder_) + ": " + Why(errno));
   }
@@ -200,10 +203,11 @@ UniqueFd JournalStore::OpenFolder(bool create) const {
   // Another user's folder, or one others may write in, could hold journals planted to make an
   // undo act on the user's files.
   if (st.st_uid != ::geteuid()) {
-    Unavailable(DisplayName(folder_) + " は別のユーザーのフォルダです");
+    Unavailable(Substitute(Tr("%1 は別のユーザーのフォルダです"), {DisplayName(folder_)}));
   }
   if ((st.st_mode & 022) != 0) {
-    Unavailable(DisplayName(folder_) + " はほかのユーザーも書き込めるフォルダです");
+    Unavailable(
+        Substitute(Tr("%1 はほかのユーザーも書き込めるフォルダです"), {DisplayName(folder_)}));
   }
   return folder;
 }
@@ -229,8 +233,9 @@ UniqueFd JournalStore::Lock(int folderFd) const {
     }
     if ((wait_.cancel && wait_.cancel->load()) ||
         (wait_.timeoutMs >= 0 && waited >= wait_.timeoutMs)) {
-      throw JournalUnavailable("別の Ostrel の変換が " + DisplayName(folder_) +
-                               " の記録を使っています。待つのをやめました");
+      throw JournalUnavailable(
+          Substitute(Tr("別の Ostrel の変換が %1 の記録を使っています。待つのをやめました"),
+                     {DisplayName(folder_)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -350,8 +355,8 @@ std::vector<JournalEntry> JournalStore::History(std::vector<std::string>* warnin
     if (auto entry = ReadJournalSummary(folder_ + "/" + it->name, &problem)) {
       entries.push_back(std::move(*entry));
     } else if (warnings) {
-      warnings->push_back("記録 " + DisplayName(folder_ + "/" + it->name) +
-                          " を読めないので飛ばしました: " + problem);
+      warnings->push_back(Substitute(Tr("記録 %1 を読めないので飛ばしました: %2"),
+                                     {DisplayName(folder_ + "/" + it->name), problem}));
     }
   }
   return entries;
@@ -463,7 +468,7 @@ std::optional<JournalEntry> ReadJournal(const std::string& path, std::string* pr
   if (!whole || !entry) {
     if (problem) {
       *problem = error                                ? Why(error)
-                 : !whole && parser.Problem().empty() ? "記録が壊れています"
+                 : !whole && parser.Problem().empty() ? std::string(Tr("記録が壊れています"))
                                                       : parser.Problem();
     }
     return std::nullopt;

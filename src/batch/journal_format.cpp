@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/translation.h"
+
 namespace ostrel {
 
 namespace {
@@ -128,8 +130,8 @@ std::optional<BatchOperation> OperationFromWord(std::string_view word) {
   return std::nullopt;
 }
 
-constexpr char kNotOurs[] = "Ostrel の記録ではありません";
-constexpr char kDamaged[] = "記録が壊れています";
+constexpr const char* kNotOurs = TrNoop("Ostrel の記録ではありません");
+constexpr const char* kDamaged = TrNoop("記録が壊れています");
 
 }  // namespace
 
@@ -307,7 +309,7 @@ bool JournalParser::Refuse(std::string why) {
 
 bool JournalParser::Line(std::string_view line) {
   if (!problem_.empty()) return false;
-  if (line.size() > kMaxJournalLine) return Refuse(kDamaged);
+  if (line.size() > kMaxJournalLine) return Refuse(Tr(kDamaged));
   if (stage_ == 0) {
     if (line == kMagic3) {
       entry_.version = 3;
@@ -316,7 +318,7 @@ bool JournalParser::Line(std::string_view line) {
     } else if (line == kMagic1) {
       entry_.version = 1;
     } else {
-      return Refuse(kNotOurs);
+      return Refuse(Tr(kNotOurs));
     }
     stage_ = 1;
     return true;
@@ -336,16 +338,16 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
     std::uint64_t device = 0, inode = 0;
     if (word != "batch" || !ReadNumber(rest, entry_.number) ||
         !ReadTime(rest, time, entry_.timeNsec)) {
-      return Refuse(kDamaged);
+      return Refuse(Tr(kDamaged));
     }
     const auto operation = OperationFromWord(NextField(rest));
     if (!operation || !ReadNumber(rest, makeFolders) || !ReadNumber(rest, tempMissing) ||
         !ReadNumber(rest, device) || !ReadNumber(rest, inode) ||
         (entry_.version >= 2 && !ReadHex(rest, entry_.token))) {
-      return Refuse(kDamaged);
+      return Refuse(Tr(kDamaged));
     }
     const std::string_view folder = NextField(rest);
-    if (folder.empty() || !rest.empty()) return Refuse(kDamaged);
+    if (folder.empty() || !rest.empty()) return Refuse(Tr(kDamaged));
     entry_.time = static_cast<std::time_t>(time);
     entry_.operation = *operation;
     entry_.makeFolders = makeFolders != 0;
@@ -355,14 +357,14 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
     // Undo works in this folder: it must be a whole path, nothing a journal could point elsewhere.
     if (entry_.folder.empty() || entry_.folder[0] != '/' ||
         entry_.folder.find('\0') != std::string::npos) {
-      return Refuse("記録のフォルダが絶対パスではありません");
+      return Refuse(Tr("記録のフォルダが絶対パスではありません"));
     }
     stage_ = 2;
     return true;
   }
   if (stage_ == 2) {
     if (word != "count" || !ReadNumber(rest, count_) || !rest.empty() || count_ > (1u << 31)) {
-      return Refuse(kDamaged);
+      return Refuse(Tr(kDamaged));
     }
     entry_.stepCount = count_;
     stage_ = 3;
@@ -371,7 +373,7 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
   if (word == "planned") {
     std::size_t planned = 0;
     if (!ReadNumber(rest, planned) || planned != stepsSeen_ || planned != count_) {
-      return Refuse(kDamaged);
+      return Refuse(Tr(kDamaged));
     }
     stage_ = 4;
     return true;
@@ -379,16 +381,17 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
   JournalEntry::Step step;
   if (word != "step" || !ReadNumber(rest, step.index) ||
       (stepsSeen_ > 0 && step.index <= lastIndex_) || stepsSeen_ >= count_) {
-    return Refuse(kDamaged);
+    return Refuse(Tr(kDamaged));
   }
   const std::string_view source = NextField(rest);
   const std::string_view target = NextField(rest);
-  if (source.empty() || target.empty() || !ReadStamp(rest, step.before)) return Refuse(kDamaged);
+  if (source.empty() || target.empty() || !ReadStamp(rest, step.before))
+    return Refuse(Tr(kDamaged));
   step.source = UnescapeField(source);
   step.target = UnescapeField(target);
   // Undo acts on these names inside the batch's folder: a path could lead it anywhere.
   if (!IsBareName(step.source) || !IsBareName(step.target)) {
-    return Refuse("記録に項目の名前ではないものがあります: " + std::string(source));
+    return Refuse(Substitute(Tr("記録に項目の名前ではないものがあります: %1"), {source}));
   }
   lastIndex_ = step.index;
   ++stepsSeen_;
@@ -434,7 +437,7 @@ void JournalParser::SkipSteps() {
 std::optional<JournalEntry> JournalParser::Entry() {
   if (!problem_.empty()) return std::nullopt;
   if (stage_ < 4) {
-    Refuse("記録が途中で切れています");
+    Refuse(Tr("記録が途中で切れています"));
     return std::nullopt;
   }
   return std::move(entry_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "platform/file_ops.h"
 #include "platform/name_text.h"
 
@@ -19,10 +20,11 @@ namespace ostrel {
 
 namespace {
 
-constexpr char kChangedSince[] = "変換の後に変更されています";
-constexpr char kGoneSince[] = "見つかりません (変換の後に名前が変わったか削除されました)";
-constexpr char kSourceGone[] =
-    "元のファイルがないか変更されているので、このコピーは残しました (唯一の写しかもしれません)";
+constexpr const char* kChangedSince = TrNoop("変換の後に変更されています");
+constexpr const char* kGoneSince =
+    TrNoop("見つかりません (変換の後に名前が変わったか削除されました)");
+constexpr const char* kSourceGone = TrNoop(
+    "元のファイルがないか変更されているので、このコピーは残しました (唯一の写しかもしれません)");
 
 bool SameTimes(const ItemStamp& a, const ItemStamp& b) {
   return a.size == b.size && a.mtimeSec == b.mtimeSec && a.mtimeNsec == b.mtimeNsec;
@@ -133,7 +135,8 @@ void UndoRun::Add(std::string now, std::string restored, const PlatformResult& r
   if (!result) {
     item.status = StepStatus::Failed;
     item.code = ReasonOfErrno(result.errnoValue);
-    item.reason = result.errnoValue == EEXIST ? "元の名前の項目がすでにあります" : result.Text();
+    item.reason = result.errnoValue == EEXIST ? std::string(Tr("元の名前の項目がすでにあります"))
+                                              : result.Text();
     if (!result.note.empty()) item.reason += " (" + result.note + ")";
   }
   outcome_.items.push_back(std::move(item));
@@ -191,7 +194,7 @@ void UndoRun::UndoRenames() {
     const bool ours = Matches(target, step.before) &&
                       (step.done || (!batch.finished && (inodesHold_ || !atSource)));
     if (ours && fusefat_ && S_ISDIR(StatMode(folder, step.target))) {
-      Leave(step.target, step.source, kFolderRenameLoses, ReasonCode::FolderKept);
+      Leave(step.target, step.source, Tr(kFolderRenameLoses), ReasonCode::FolderKept);
       continue;
     }
     if (ours) {
@@ -212,9 +215,9 @@ void UndoRun::UndoRenames() {
       // Cut between the two renames of a case change: the item waits under the staging name.
       const ItemStamp hidden = StampAt(folder, staging);
       if (fusefat_ && S_ISDIR(StatMode(folder, staging))) {
-        Leave(staging, step.source, kFolderRenameLoses, ReasonCode::FolderKept);
+        Leave(staging, step.source, Tr(kFolderRenameLoses), ReasonCode::FolderKept);
       } else if (!Matches(hidden, step.before)) {
-        Leave(staging, step.source, kChangedSince, ReasonCode::ChangedSince);
+        Leave(staging, step.source, Tr(kChangedSince), ReasonCode::ChangedSince);
       } else if (options_.dryRun) {
         Add(staging, step.source, PlatformResult::Success());
       } else {
@@ -227,7 +230,7 @@ void UndoRun::UndoRenames() {
       continue;
     }
     if (!step.done) continue;  // never carried out
-    Leave(step.target, step.source, atTarget ? kChangedSince : kGoneSince,
+    Leave(step.target, step.source, atTarget ? Tr(kChangedSince) : Tr(kGoneSince),
           atTarget ? ReasonCode::ChangedSince : ReasonCode::NotFound);
   }
 }
@@ -252,7 +255,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     const std::string shown = ShownInTemp(step.target);
     if (!names.count(step.target)) {
       if (step.done && batch.undoBegun) Back(shown, {});
-      if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince, ReasonCode::NotFound);
+      if (step.done && !batch.undoBegun) Leave(shown, {}, Tr(kGoneSince), ReasonCode::NotFound);
       continue;
     }
     const ItemStamp now = StampAt(temp, step.target);
@@ -260,7 +263,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     const bool ours =
         step.done ? now.known && (now.inode == step.after.inode || !inodesHold_) : !batch.finished;
     if (!ours) {
-      if (step.done) Leave(shown, {}, kChangedSince, ReasonCode::ChangedSince);
+      if (step.done) Leave(shown, {}, Tr(kChangedSince), ReasonCode::ChangedSince);
       continue;
     }
     if (options_.dryRun) {
@@ -268,7 +271,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
     } else if (::unlinkat(temp, step.target.c_str(), AT_REMOVEDIR) == 0) {
       Add(shown, {}, PlatformResult::Success());
     } else if (errno == ENOTEMPTY || errno == EEXIST) {
-      Leave(shown, {}, "フォルダが空ではないので残しました", ReasonCode::NotEmpty);
+      Leave(shown, {}, Tr("フォルダが空ではないので残しました"), ReasonCode::NotEmpty);
     } else {
       Add(shown, {}, PlatformResult::FromErrno(errno));
     }
@@ -282,7 +285,7 @@ void UndoRun::UndoCopies() {
   if (!opened) {
     for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
       if (it->done && opened.errnoValue != ENOENT) {
-        Leave(ShownInTemp(it->target), {}, "temp を開けません: " + opened.Text(),
+        Leave(ShownInTemp(it->target), {}, Substitute(Tr("temp を開けません: %1"), {opened.Text()}),
               ReasonCode::TempUnusable);
       }
     }
@@ -306,13 +309,13 @@ void UndoRun::UndoCopies() {
       }
       if (!names.count(step.target)) {
         if (step.done && batch.undoBegun) Back(shown, {});
-        if (step.done && !batch.undoBegun) Leave(shown, {}, kGoneSince, ReasonCode::NotFound);
+        if (step.done && !batch.undoBegun) Leave(shown, {}, Tr(kGoneSince), ReasonCode::NotFound);
         continue;
       }
       struct stat copyStat {};
       const UniqueFd copy = OpenRegular(temp.Get(), step.target, copyStat);
       if (!copy.IsOpen() || copyStat.st_nlink != 1) {
-        if (step.done) Leave(shown, {}, kChangedSince, ReasonCode::ChangedSince);
+        if (step.done) Leave(shown, {}, Tr(kChangedSince), ReasonCode::ChangedSince);
         continue;
       }
       const ItemStamp now = StampOfFile(copy.Get());
@@ -332,7 +335,7 @@ void UndoRun::UndoCopies() {
                               : original.size == step.after.size &&
                                     IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), true));
         if (!remove) {
-          Leave(shown, {}, kSourceGone, ReasonCode::SourceChanged);
+          Leave(shown, {}, Tr(kSourceGone), ReasonCode::SourceChanged);
           continue;
         }
       } else if (step.done || !batch.finished) {
@@ -347,7 +350,7 @@ void UndoRun::UndoCopies() {
                  IsCopyOf(copy.Get(), copyStat.st_size, source.Get(), now.size == original.size);
         if (!remove) {
           if (step.done)
-            Leave(shown, {}, original.known ? kChangedSince : kSourceGone,
+            Leave(shown, {}, original.known ? Tr(kChangedSince) : Tr(kSourceGone),
                   original.known ? ReasonCode::ChangedSince : ReasonCode::SourceChanged);
           continue;
         }
@@ -372,7 +375,7 @@ void UndoRun::UndoCopies() {
                       [](const UndoItem& item) { return item.status == StepStatus::Failed; });
       // Whatever kept it is named already; otherwise it is named here.
       if (!told)
-        Leave(kTempFolder, {}, "temp はこの変換が作りましたが、空ではないので残しました",
+        Leave(kTempFolder, {}, Tr("temp はこの変換が作りましたが、空ではないので残しました"),
               ReasonCode::NotEmpty);
     }
   }
@@ -380,30 +383,32 @@ void UndoRun::UndoCopies() {
 
 void UndoRun::Choose() {
   const UniqueFd state = store_.OpenFolder(false);
-  if (!state.IsOpen()) throw EInOutError(0, "元に戻せる変換はありません");
+  if (!state.IsOpen()) throw EInOutError(0, Tr("元に戻せる変換はありません"));
   const UniqueFd lock = store_.Lock(state.Get());
   for (const auto& entry : store_.History(&outcome_.warnings)) {
     if (entry.undone) continue;
     std::string problem;
     std::optional<JournalEntry> full = ReadJournal(entry.path, &problem);
     if (!full) {
-      outcome_.warnings.push_back("記録 " + DisplayName(entry.path) +
-                                  " を読めないので飛ばしました: " + problem);
+      outcome_.warnings.push_back(Substitute(Tr("記録 %1 を読めないので飛ばしました: %2"),
+                                             {DisplayName(entry.path), problem}));
       continue;
     }
     // A batch still running holds its file shared, an undo in progress exclusively.
     journal_ = UniqueFd(::open(entry.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
     if (!journal_.IsOpen() || ::flock(journal_.Get(), LOCK_EX | LOCK_NB) != 0) {
-      throw EInOutError(0, "この変換 (" + DescribeBatch(*full) +
-                               ") はまだ別のプログラムで実行中か、元に戻している最中です");
+      throw EInOutError(
+          0, Substitute(Tr("この変換 (%1) はまだ別のプログラムで実行中か、元に戻している最中です"),
+                        {DescribeBatch(*full)}));
     }
     outcome_.batch = std::move(*full);
     break;
   }
-  if (!journal_.IsOpen()) throw EInOutError(0, "元に戻せる変換はありません");
+  if (!journal_.IsOpen()) throw EInOutError(0, Tr("元に戻せる変換はありません"));
   if (options_.expected && *options_.expected != outcome_.batch.number) {
-    throw EInOutError(0, "いちばん新しい変換が変わりました (" + DescribeBatch(outcome_.batch) +
-                             ")。もう一度確かめてください");
+    throw EInOutError(
+        0, Substitute(Tr("いちばん新しい変換が変わりました (%1)。もう一度確かめてください"),
+                      {DescribeBatch(outcome_.batch)}));
   }
 }
 
@@ -413,15 +418,17 @@ UndoOutcome UndoRun::Run() {
   if (options_.onChosen) options_.onChosen(batch);
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, batch.folder, folder_);
   if (!opened) {
-    throw EInOutError(
-        0, "フォルダ " + DisplayName(batch.folder) + " が見つかりません。この変換は元に戻せません");
+    throw EInOutError(0, Substitute(Tr("フォルダ %1 が見つかりません。この変換は元に戻せません"),
+                                    {DisplayName(batch.folder)}));
   }
   // On a volume that keeps no letter case (FAT, exFAT, NTFS) inode numbers do not last across a
   // remount: the folder, and each item, are then known by name, size and time.
   inodesHold_ = (drives_.CaseFlagsOf(batch.folder) & kCaseSensitiveSearch) != 0;
   if (inodesHold_ && !(IdentityOf(folder_.Get()) == batch.folderIdentity)) {
-    throw EInOutError(0, "フォルダ " + DisplayName(batch.folder) +
-                             " は別のフォルダに置き換えられています。この変換は元に戻せません");
+    throw EInOutError(
+        0,
+        Substitute(Tr("フォルダ %1 は別のフォルダに置き換えられています。この変換は元に戻せません"),
+                   {DisplayName(batch.folder)}));
   }
   fusefat_ = OnFusefat(folder_.Get(), batch.folder);
   outcome_.interrupted = !batch.finished;
@@ -448,9 +455,9 @@ std::optional<JournalEntry> NewestUndoable(const JournalStore& store,
 std::string BatchKindWord(const JournalEntry& batch) {
   switch (batch.operation) {
     case BatchOperation::Renumber:
-      return batch.makeFolders ? "番号の変更 (フォルダ)" : "番号の変更";
-    case BatchOperation::Lower: return "大文字→小文字";
-    case BatchOperation::Upper: return "小文字→大文字";
+      return batch.makeFolders ? Tr("番号の変更 (フォルダ)") : Tr("番号の変更");
+    case BatchOperation::Lower: return Tr("大文字→小文字");
+    case BatchOperation::Upper: return Tr("小文字→大文字");
   }
   return {};
 }
@@ -465,14 +472,15 @@ std::string BatchTimeText(const JournalEntry& batch) {
 }
 
 std::string DescribeBatch(const JournalEntry& batch) {
-  std::string text = "#" + std::to_string(batch.number) + " " + BatchKindWord(batch) + "、" +
-                     std::to_string(batch.stepCount) + " 個、" + DisplayName(batch.folder) + "、" +
-                     BatchTimeText(batch);
+  std::string text = Substitute(
+      TrN("#%1 %2、%3 個、%4、%5", batch.stepCount),
+      {std::to_string(batch.number), BatchKindWord(batch), std::to_string(batch.stepCount),
+       DisplayName(batch.folder), BatchTimeText(batch)});
   if (batch.stopped) {
-    text += " (中止: " + std::to_string(batch.stoppedDone) + " / " +
-            std::to_string(batch.stoppedTotal) + " 個を処理)";
+    text += Substitute(Tr(" (中止: %1 / %2 個を処理)"),
+                       {std::to_string(batch.stoppedDone), std::to_string(batch.stoppedTotal)});
   } else if (!batch.finished) {
-    text += " (中断)";
+    text += Tr(" (中断)");
   }
   return text;
 }
@@ -497,12 +505,13 @@ BatchMessage UndoMessage(const UndoOutcome& outcome) {
                     item.reason);
   }
   if (outcome.interrupted) {
-    message.text =
-        "この変換は途中で中断されていました。記録と実際の状態から、できるところまで元に戻しました";
+    message.text = Tr(
+        "この変換は途中で中断されていました。記録と実際の状態から、できるところまで元に戻しました");
   }
   if (!lines.empty()) {
     if (!message.text.empty()) message.text += "\n";
-    message.text += std::to_string(lines.size()) + " 個の項目は元に戻しませんでした";
+    message.text += Substitute(TrN("%1 個の項目は元に戻しませんでした", lines.size()),
+                               {std::to_string(lines.size())});
   }
   constexpr std::size_t kShown = 8;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -510,7 +519,9 @@ BatchMessage UndoMessage(const UndoOutcome& outcome) {
     if (i < kShown) message.text += "\n" + lines[i];
   }
   if (lines.size() > kShown) {
-    message.text += "\nほか " + std::to_string(lines.size() - kShown) + " 個 (詳細に全部あります)";
+    const std::size_t more = lines.size() - kShown;
+    message.text +=
+        "\n" + Substitute(TrN("ほか %1 個 (詳細に全部あります)", more), {std::to_string(more)});
   }
   return message;
 }
