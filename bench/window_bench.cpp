@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "bench_folder.h"
+#include "browser/t_directory_list_box.h"
 #include "browser/t_file_list_box.h"
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_form1.h"
@@ -148,5 +151,64 @@ void BM_LowerCaseMillion(benchmark::State& state) {
   state.counters["items"] = count;
 }
 BENCHMARK(BM_LowerCaseMillion)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Another program copies count files into the folder the window shows (cp, from a folder made
+// once). The window follows: its thread's longest time without turning its event loop
+// (max_gap_ms, how long a key could have waited), how often the list was read again (readings),
+// and whether it ended exact (items). Run it alone: --benchmark_filter=FollowCopy.
+void BM_FollowCopy(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::string source = ostrel::bench::LargeFolder(count);
+  const auto target = std::filesystem::temp_directory_path() / "ostrel-bench-follow";
+  const auto config = std::filesystem::temp_directory_path() / "ostrel-bench-config";
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "videvu.ini") << "[videvu]\nDir=" << target.string() << "\n";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  ::setenv("XDG_STATE_HOME", config.c_str(), 1);
+  ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
+  using Clock = std::chrono::steady_clock;
+  double longestGap = 0;
+  int readings = 0;
+  int items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directories(target);
+    auto form = std::make_unique<ostrel::TForm1>();
+    form->show();
+    (void)form->FileListBox1->Items().Count();
+    QCoreApplication::processEvents();
+    form->FileListBox1->OnFollow.Add([&readings] { ++readings; });
+    auto last = Clock::now();
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+      const auto now = Clock::now();
+      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+      last = now;
+    });
+    turns.start(10);
+    state.ResumeTiming();
+    std::atomic<bool> copied{false};
+    std::thread copy([&] {
+      const std::string command = "cp -a '" + source + "/.' '" + target.string() + "/'";
+      if (std::system(command.c_str()) != 0) std::abort();
+      copied = true;
+    });
+    // Until the copy has ended and the list shows every file (the hidden .done is not listed).
+    while (!copied || form->FileListBox1->Model().Count() != count) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    copy.join();
+    state.PauseTiming();
+    items = form->FileListBox1->Model().Count();
+    turns.stop();
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["max_gap_ms"] = longestGap * 1000;
+  state.counters["readings"] = readings;
+  state.counters["items"] = items;
+}
+BENCHMARK(BM_FollowCopy)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -9,8 +9,11 @@
 
 #include "app/error_box.h"
 #include "app/t_application.h"
+#include "base/language.h"
+#include "base/translation.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
+#include "translations/translations.h"
 
 #ifndef OSTREL_VERSION
 #define OSTREL_VERSION "unknown"
@@ -64,29 +67,35 @@ void CloseOnTerminate(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help and --version answer without a display.
+  // The language first: --help answers in it, without a display.
+  ostrel::SetActiveLanguage(ostrel::LanguageFromEnvironment());
   QCoreApplication::setApplicationName(QStringLiteral("ostrel"));
   QCoreApplication::setApplicationVersion(QStringLiteral(OSTREL_VERSION));
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Renumbers or changes the case of many files or folders of one folder at once."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("folder"),
-                               QStringLiteral("The folder to open, instead of the saved one."),
-                               QStringLiteral("[folder]"));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+  parser.addOption(help);
+  parser.addOption(version);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
-    std::fprintf(stderr, "ostrel: %s\n",
-                 parser.errorText().isEmpty() ? "only one folder can be opened"
-                                              : parser.errorText().toLocal8Bit().constData());
+    const std::string why = parser.errorText().isEmpty()
+                                ? std::string(ostrel::Tr("開けるフォルダはひとつです"))
+                                : parser.errorText().toStdString();
+    std::fprintf(stderr, "ostrel: %s\n", why.c_str());
     return 2;
   }
   if (parser.isSet(help)) {
-    QString text = parser.helpText();
-    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("ostrel"));
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs(
+        ostrel::Tr("使い方: ostrel [FOLDER]\n"
+                   "ひとつのフォルダの多数のファイルやフォルダの番号や大文字・小文字を一括で"
+                   "変換するウィンドウを開きます。\n"
+                   "\n"
+                   "  -h, --help     この説明\n"
+                   "  -v, --version  版\n"
+                   "\n"
+                   "FOLDER を指定すると、保存したフォルダの代わりにそのフォルダを開きます。\n"),
+        stdout);
     return 0;
   }
   if (parser.isSet(version)) {
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
   ostrel::TApplication application(argc, argv);
   // Qt has set the locale from the environment by now; names are read in its encoding.
   ostrel::SetActiveCodePage(ostrel::CodePageForLocale());
+  ostrel::InstallTranslators(application, ostrel::ActiveLanguage());
   ostrel::TForm1Environment environment;
   environment.startFolder = StartFolder(argc, argv);
   environment.services.report = ostrel::ShowErrorBox;

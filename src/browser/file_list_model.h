@@ -22,6 +22,7 @@ public:
   int Count() const { return static_cast<int>(entries_.Size()); }
   std::string_view Text(int i) const { return entries_.Text(static_cast<std::size_t>(i)); }
   Glyph GlyphAt(int i) const { return entries_.GlyphAt(static_cast<std::size_t>(i)); }
+  const EntryList& Entries() const { return entries_; }
   // Inserts after every entry that does not sort behind it and returns the place.
   int Insert(const std::string& text, Glyph glyph);
   // Inserts every text as Insert would, one after another, in a single sort.

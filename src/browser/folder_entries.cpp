@@ -9,7 +9,7 @@
 namespace ostrel {
 
 std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const NameCollator& collator,
-                                            int& current) {
+                                            int& current, bool* read) {
   std::vector<FolderEntry> entries;
   if (folder == "/" || folder.empty()) {
     entries.push_back({"/", Glyph::CurrentFolder});
@@ -31,10 +31,11 @@ std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const Nam
   };
   std::vector<Keyed> names;
   // Only the sub-folders are kept: a folder of a million files is not copied to find them.
-  (void)VisitDirectory(folder, "*.*", kAttrDirectory, [&](DirEntry& item) {
+  const PlatformResult listed = VisitDirectory(folder, "*.*", kAttrDirectory, [&](DirEntry& item) {
     if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") return;
     names.push_back({collator.SortKey(item.name), item.name});
   });
+  if (read) *read = listed.ok;
   std::sort(names.begin(), names.end(),
             [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   // Only byte-identical names are one folder: Photos and photos are two on a case-sensitive

@@ -17,9 +17,10 @@ struct FolderEntry {
 
 // The entries for folder (absolute): "/", each ancestor, the folder itself, then its visible
 // sub-folders sorted by collator. Sub-folders that cannot be read leave
-// the path entries alone. current is set to the index of the folder's own entry.
+// the path entries alone. current is set to the index of the folder's own entry; read, when
+// given, to whether the folder could be read.
 std::vector<FolderEntry> BuildFolderEntries(const std::string& folder, const NameCollator& collator,
-                                            int& current);
+                                            int& current, bool* read = nullptr);
 
 // The absolute path entry index stands for; empty past the end.
 std::string FolderItemPath(const std::vector<FolderEntry>& entries, const std::string& folder,

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "platform/collation.h"
+#include "platform/folder_watch.h"
 #include "platform/volumes.h"
 
 namespace ostrel {
@@ -26,6 +27,11 @@ struct Services {
   // and return when it is done, the window answering meanwhile (true), or decline (false), and
   // the list then reads on its own thread.
   std::function<bool(const std::function<void()>& work)> readAside;
+  // Where lists that follow the disk get their watches.
+  FolderWatcher* watcher = &SystemFolderWatcher();
+  // While it says so, the lists do not change on their own: the window's batch reads them, and
+  // reads them again when it ends. A change on disk meanwhile is followed afterwards.
+  std::function<bool()> holdFollow;
 
   // Runs handler where Qt calls into our code: an error ends it and goes to report, never into Qt.
   void Guard(const std::function<void()>& handler) const;

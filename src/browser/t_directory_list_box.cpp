@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 
 #include "base/errors.h"
+#include "browser/kept_rows.h"
 #include "listing/file_entries.h"
+#include "platform/name_text.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
 
@@ -55,6 +57,7 @@ void TDirectoryListBox::Refresh() {
 }
 
 void TDirectoryListBox::FillFolderList() {
+  StartFill();
   const unsigned flags = services_.drives->CaseFlagsOf(currentFolder_);
   preserveCase_ = (flags & (kCaseSensitiveSearch | kCasePreservedNames)) != 0;
   caseSensitive_ = (flags & kCaseSensitiveSearch) != 0;
@@ -73,6 +76,143 @@ void TDirectoryListBox::FillFolderList() {
 }
 
 void TDirectoryListBox::NotifyChange() { OnChange(); }
+
+void TDirectoryListBox::SetFollowDisk(bool on) {
+  if (!on) {
+    follower_.reset();
+    ++generation_;
+    return;
+  }
+  if (follower_) return;
+  follower_ = std::make_unique<FolderFollower>(*services_.watcher, services_.holdFollow, this);
+  follower_->due = [this] { FollowRead(); };
+  follower_->gone = [this] { LeaveGoneFolder(); };
+  readers_.setMaxThreadCount(1);
+  StartFill();
+}
+
+void TDirectoryListBox::StartFill() {
+  ++generation_;
+  if (!follower_) return;
+  const PlatformResult followed = follower_->Follow(currentFolder_);
+  if (!followed && refusedFolder_ != currentFolder_) {
+    // Said once for the folder; the list works on as it always did, read when asked.
+    refusedFolder_ = currentFolder_;
+    emit FollowNotice(FollowNotice::NotFollowed, NotFollowedText(currentFolder_, followed));
+  }
+  follower_->Settle();
+}
+
+namespace {
+
+// The row of the sub-folder named text in entries, or -1.
+int SubFolderRow(const std::vector<FolderEntry>& entries, const std::string& text) {
+  if (text.empty()) return -1;
+  const auto textAt = [&entries](std::size_t i) { return std::string_view(entries[i].text); };
+  const int row = RowsByText(entries.size(), textAt).Find(text, textAt);
+  return row >= 0 && entries[static_cast<std::size_t>(row)].glyph == Glyph::ClosedFolder ? row : -1;
+}
+
+bool SameEntries(const std::vector<FolderEntry>& a, const std::vector<FolderEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const FolderEntry& x, const FolderEntry& y) {
+                      return x.glyph == y.glyph && x.text == y.text;
+                    });
+}
+
+}  // namespace
+
+void TDirectoryListBox::FollowRead() {
+  const std::vector<FolderEntry>& entries = model_.Entries();
+  // Sub-folders are kept by name, the path entries above them by place.
+  const auto nameAt = [&entries](int row) {
+    return row >= 0 && row < static_cast<int>(entries.size()) &&
+                   entries[static_cast<std::size_t>(row)].glyph == Glyph::ClosedFolder
+               ? entries[static_cast<std::size_t>(row)].text
+               : std::string();
+  };
+  const int selectedRow = ItemIndex();
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  const int topRow = top.isValid() ? top.row() : -1;
+  auto collator = std::make_shared<NameCollator>(services_.collator->Clone());
+  readers_.start([this, folder = currentFolder_, collator, selected = nameAt(selectedRow),
+                  selectedRow, topText = nameAt(topRow), topRow, generation = generation_] {
+    auto built = std::make_shared<std::vector<FolderEntry>>();
+    bool read = false;
+    try {
+      int current = 0;
+      *built = BuildFolderEntries(folder, *collator, current, &read);
+    } catch (const std::exception&) {
+      read = false;  // out of memory, say: the list stays as it is
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [=, this] {
+          ShowFollowed(folder, *built, read, selected, selectedRow, topText, topRow, generation);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TDirectoryListBox::ShowFollowed(const std::string& folder, std::vector<FolderEntry>& entries,
+                                     bool read, const std::string& selected, int selectedRow,
+                                     const std::string& top, int topRow, std::uint64_t generation) {
+  if (!follower_) return;
+  if (follower_->Held() && generation == generation_) {
+    follower_->ReadingHeld();  // a batch is under way: shown after it, if it does not read again
+    return;
+  }
+  // Filled again meanwhile, the folder unreadable (its going is the follower's news), or nothing
+  // new: what shows stays.
+  if (generation != generation_ || folder != currentFolder_ || !read ||
+      SameEntries(entries, model_.Entries())) {
+    follower_->ReadingDone();
+    return;
+  }
+  int current = 0;
+  while (current + 1 < static_cast<int>(entries.size()) &&
+         entries[static_cast<std::size_t>(current)].glyph != Glyph::CurrentFolder) {
+    ++current;
+  }
+  const auto keptRow = [&](const std::string& name, int row) {
+    if (row < 0) return -1;
+    if (name.empty()) return std::min(row, current);
+    const int now = SubFolderRow(entries, name);
+    return now >= 0 ? now : current;
+  };
+  const int selectedNow = keptRow(selected, selectedRow);
+  const int topNow = keptRow(top, topRow);
+  model_.Replace(std::move(entries), currentFolder_, !preserveCase_);
+  SetItemIndex(selectedNow >= 0 ? selectedNow : current);
+  if (topNow >= 0) scrollTo(model_.index(topNow), QAbstractItemView::PositionAtTop);
+  follower_->ReadingDone();
+}
+
+void TDirectoryListBox::LeaveGoneFolder() {
+  services_.Guard([this] {
+    const std::string gone = currentFolder_;
+    std::string dir = gone;
+    while (dir != "/") {
+      const auto slash = dir.find_last_of('/');
+      dir = slash == 0 || slash == std::string::npos ? "/" : dir.substr(0, slash);
+      try {
+        // Only a folder one may enter: one that is there but closed to us is passed, too.
+        ChangeCurrentDir(dir);
+      } catch (const Exception&) {
+        continue;
+      }
+      // Short enough for a status line: the part gone below the folder shown, and its name.
+      const std::string below = gone.substr(dir == "/" ? 1 : dir.size() + 1);
+      const std::string shown = dir == "/" ? dir : dir.substr(dir.find_last_of('/') + 1);
+      emit FollowNotice(FollowNotice::FolderGone,
+                        tr("フォルダ %1 がなくなったため、%2 を表示します")
+                            .arg(QString::fromStdString(DisplayName(below)),
+                                 QString::fromStdString(DisplayName(shown))));
+      EnterFolder(dir);
+      return;
+    }
+  });
+}
 
 std::string TDirectoryListBox::ItemPath(int index) const {
   if (index < 0) throw EStringListError(ListIndexMessage(index));

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QThreadPool>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/folder_entries.h"
+#include "browser/folder_follower.h"
 #include "browser/folder_list_model.h"
 #include "browser/glyph_list_view.h"
 #include "browser/notification.h"
@@ -20,6 +24,14 @@ public:
 
   // After every successful change of folder and every Refresh.
   Notification OnChange;
+
+  // Whether the list follows changes on disk: its sub-folders' names read again aside (the
+  // selection and the scroll position kept), and, when the folder itself goes, a move to the
+  // nearest folder still there, said through FollowNotice. Off until asked for.
+  void SetFollowDisk(bool on);
+  bool FollowsDisk() const { return follower_ != nullptr; }
+  // Whether the system watches the folder shown now.
+  bool Following() const { return follower_ && follower_->Following(); }
 
   void ChangeFolder(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -41,6 +53,10 @@ public:
   bool PreserveCase() const { return preserveCase_; }
   bool CaseSensitive() const { return caseSensitive_; }
 
+signals:
+  // Said once for each folder it concerns.
+  void FollowNotice(ostrel::FollowNotice kind, const QString& text);
+
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -54,12 +70,24 @@ private:
   void EnterFolder(const std::string& dir);
   void FillFolderList();
   void NotifyChange();
+  // A reading of the folder starts: it covers every change so far.
+  void StartFill();
+  void FollowRead();
+  void ShowFollowed(const std::string& folder, std::vector<FolderEntry>& entries, bool read,
+                    const std::string& selected, int selectedRow, const std::string& top,
+                    int topRow, std::uint64_t generation);
+  void LeaveGoneFolder();
 
   Services services_;
   FolderListModel model_;
   std::string currentFolder_;
   bool preserveCase_ = false;
   bool caseSensitive_ = false;
+  std::unique_ptr<FolderFollower> follower_;
+  std::string refusedFolder_;  // the folder the system last refused to watch, said once
+  std::uint64_t generation_ = 0;
+  // Last, so that it ends first: its reading is waited for before the list goes.
+  QThreadPool readers_;
 };
 
 }  // namespace ostrel

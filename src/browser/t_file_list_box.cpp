@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "base/errors.h"
 #include "browser/glyphs.h"
+#include "browser/kept_rows.h"
 #include "browser/scoped.h"
 #include "platform/directory.h"
 #include "platform/path_text.h"
@@ -53,6 +55,8 @@ void TFileListItems::SetSelected(int i, bool on) {
 
 void TFileListItems::Clear() {
   box_.Realise();
+  // The owner's filling starts here, before it reads the folder.
+  box_.StartFill();
   box_.model_.Replace(EntryList());
 }
 
@@ -103,6 +107,153 @@ TFileListBox::TFileListBox(QWidget* parent, Services services)
 
 TFileListBox::~TFileListBox() = default;
 
+TFileListBox::HeldItems TFileListBox::Held() const {
+  if (held_) return held_();
+  return {currentFolder_, false};
+}
+
+void TFileListBox::SetFollowDisk(bool on) {
+  if (!on) {
+    follower_.reset();
+    ++generation_;
+    return;
+  }
+  if (follower_) return;
+  follower_ = std::make_unique<FolderFollower>(*services_.watcher, services_.holdFollow, this);
+  follower_->due = [this] { FollowRead(); };
+  // The folder list moves away from a folder gone; this list keeps what it showed until then.
+  follower_->gone = [] {};
+  readers_.setMaxThreadCount(1);
+  if (realised_) StartFill();
+}
+
+void TFileListBox::StartFill() {
+  ++generation_;
+  if (!follower_) return;
+  const std::string folder = Held().folder;
+  const PlatformResult followed = follower_->Follow(folder);
+  if (!followed && refusedFolder_ != folder) {
+    // Said once for the folder; the list works on as it always did, read when asked.
+    refusedFolder_ = folder;
+    emit FollowNotice(FollowNotice::NotFollowed, NotFollowedText(folder, followed));
+  }
+  follower_->Settle();
+}
+
+// One reading that follows the disk: what the list shows when it starts, and what it should
+// show, worked out on another thread.
+struct TFileListBox::FollowJob {
+  HeldItems held;
+  std::string mask;
+  TFileType type;
+  bool glyphs = false;
+  std::shared_ptr<NameCollator> collator;
+  EntryList old;
+  std::vector<std::pair<int, int>> selected;  // ranges of old rows
+  int current = -1;
+  int top = -1;
+
+  std::optional<EntryList> entries;  // none: the folder could not be read
+  bool same = false;
+  std::vector<std::pair<int, int>> keptSelected;
+  int keptCurrent = -1;
+  int keptTop = -1;
+
+  void Run() {
+    entries = held.subFolders ? TryReadSubFolders(held.folder)
+                              : TryReadFileEntries(held.folder, mask, type, glyphs);
+    if (!entries) return;
+    SortEntries(*entries, *collator);
+    same = *entries == old;
+    if (same) return;
+    const auto oldText = [this](std::size_t i) { return old.Text(i); };
+    const auto newText = [this](std::size_t i) { return entries->Text(i); };
+    const RowsByText rows(entries->Size(), newText);
+    const auto find = [&](int oldRow) {
+      return rows.Find(oldText(static_cast<std::size_t>(oldRow)), newText);
+    };
+    std::vector<int> kept;
+    for (const auto& [first, last] : selected) {
+      for (int row = first; row <= last; ++row) {
+        if (const int now = find(row); now >= 0) kept.push_back(now);
+      }
+    }
+    keptSelected = RangesOf(std::move(kept));
+    if (current >= 0) keptCurrent = find(current);
+    // The first item still there from the top of the view down stays as far from the top.
+    const int oldCount = static_cast<int>(old.Size());
+    for (int row = std::max(top, 0); top >= 0 && row < oldCount && row < top + 1000; ++row) {
+      if (const int now = find(row); now >= 0) {
+        keptTop = std::max(0, now - (row - top));
+        break;
+      }
+    }
+  }
+};
+
+void TFileListBox::FollowRead() {
+  const HeldItems held = Held();
+  if (!realised_ || held.folder.empty() || held.folder != follower_->Folder()) {
+    follower_->ReadingDone();
+    return;
+  }
+  auto job = std::make_shared<FollowJob>();
+  job->held = held;
+  job->mask = mask_;
+  job->type = fileType_;
+  job->glyphs = showGlyphs_;
+  // Another thread, so a collator of its own.
+  job->collator = std::make_shared<NameCollator>(services_.collator->Clone());
+  job->old = model_.Entries();
+  const int count = model_.Count();
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    job->selected.emplace_back(std::max(range.top(), 0), std::min(range.bottom(), count - 1));
+  }
+  const QModelIndex current = currentIndex();
+  job->current = current.isValid() ? current.row() : -1;
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  job->top = top.isValid() ? top.row() : -1;
+  const std::uint64_t generation = generation_;
+  readers_.start([this, job, generation] {
+    try {
+      job->Run();
+    } catch (const std::exception&) {
+      job->entries.reset();  // out of memory, say: the list stays as it is
+    }
+    QMetaObject::invokeMethod(
+        this, [this, job, generation] { ShowFollowed(*job, generation); }, Qt::QueuedConnection);
+  });
+}
+
+void TFileListBox::ShowFollowed(FollowJob& job, std::uint64_t generation) {
+  if (generation != generation_ || !follower_) {
+    // Read again meanwhile, or no longer following: this reading is older than what shows.
+    if (follower_) follower_->ReadingDone();
+    return;
+  }
+  if (follower_->Held()) {
+    // A batch reads the list on another thread now: it must not change under it.
+    follower_->ReadingHeld();
+    return;
+  }
+  if (job.entries && !job.same) {
+    model_.Replace(std::move(*job.entries));
+    QItemSelection selection;
+    for (const auto& [first, last] : job.keptSelected) {
+      selection.select(model_.index(first), model_.index(last));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (job.keptCurrent >= 0) {
+      selectionModel()->setCurrentIndex(model_.index(job.keptCurrent),
+                                        QItemSelectionModel::NoUpdate);
+    }
+    if (job.keptTop >= 0) scrollTo(model_.index(job.keptTop), QAbstractItemView::PositionAtTop);
+    lastSelection_ = ItemIndex();
+  }
+  follower_->ReadingDone();
+  if (job.entries) services_.Guard([this] { OnFollow(); });
+}
+
 TFileListItems& TFileListBox::Items() { return items_; }
 
 void TFileListBox::Realise() {
@@ -125,6 +276,7 @@ void TFileListBox::ReloadFiles() {
   if (!realised_) return;
   // A folder gone since it was listed is said so, and the list stays as it was.
   (void)ResolveFolder(currentFolder_, ".");
+  StartFill();
   BusyCursor busy;
   // The folder can be read: the old entries go first, or a folder of a million files would be held
   // twice while it is read again. Nothing paints in between.

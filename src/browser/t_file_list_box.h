@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QThreadPool>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/file_list_model.h"
+#include "browser/folder_follower.h"
 #include "browser/glyph_list_view.h"
 #include "browser/notification.h"
 #include "browser/services.h"
@@ -51,6 +55,25 @@ public:
   Notification OnChange;
   // After every selection change the user makes with mouse or keyboard.
   Notification OnClick;
+  // After each reading that followed a change on disk, even one that left the entries as they
+  // were: what the folder holds beside them may have changed. The selection, the caret and the
+  // scroll position are kept for the items still there.
+  Notification OnFollow;
+
+  // What the list holds when its owner fills it (through Items()): the folder it was read from
+  // and whether its items are that folder's sub-folders. Unset, the list holds the files of
+  // CurrentFolder its mask and type choose.
+  struct HeldItems {
+    std::string folder;
+    bool subFolders = false;
+  };
+  void SetHeldItems(std::function<HeldItems()> held) { held_ = std::move(held); }
+  // Whether the list follows changes on disk in the folder it holds, read again aside; off until
+  // asked for.
+  void SetFollowDisk(bool on);
+  bool FollowsDisk() const { return follower_ != nullptr; }
+  // Whether the system watches the folder held for the list now.
+  bool Following() const { return follower_ && follower_->Following(); }
 
   void ApplyPath(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -95,8 +118,19 @@ protected:
   Glyph EntryGlyph(int i) const override;
   bool GlyphsShown() const override { return showGlyphs_; }
 
+signals:
+  // Said once for each folder it concerns.
+  void FollowNotice(ostrel::FollowNotice kind, const QString& text);
+
 private:
   friend class TFileListItems;
+  struct FollowJob;
+  HeldItems Held() const;
+  // A reading of the held folder starts, the list's own or its owner's: it covers every change
+  // so far, and the folder now held is the one followed.
+  void StartFill();
+  void FollowRead();
+  void ShowFollowed(FollowJob& job, std::uint64_t generation);
   void NotifyChange();
   void ApplySelectionMode();
   bool CaseSensitiveVolume() const;
@@ -116,6 +150,13 @@ private:
   int lastSelection_ = -1;
   bool userInput_ = false;
   bool userChangedSelection_ = false;
+  std::function<HeldItems()> held_;
+  std::unique_ptr<FolderFollower> follower_;
+  std::string refusedFolder_;  // the folder the system last refused to watch, said once
+  std::uint64_t generation_ =
+      0;  // of the readings: a follow reading older than the last is dropped
+  // Last, so that it ends first: its reading is waited for before the list goes.
+  QThreadPool readers_;
 };
 
 }  // namespace ostrel

@@ -77,6 +77,10 @@ void EntryList::Remove(std::size_t i) {
   glyphs_.erase(glyphs_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
+bool EntryList::operator==(const EntryList& other) const {
+  return bytes_ == other.bytes_ && ends_ == other.ends_ && glyphs_ == other.glyphs_;
+}
+
 EntryList EntryList::Reordered(const std::vector<std::uint32_t>& order) const {
   EntryList list;
   list.Reserve(order.size(), bytes_.size());
@@ -86,32 +90,40 @@ EntryList EntryList::Reordered(const std::vector<std::uint32_t>& order) const {
 
 namespace {
 
-// Every entry the file list shows for folder, mask and type, handed to add as it is found.
+// Every entry the file list shows for folder, mask and type, handed to add as it is found; false
+// when the folder could not be read.
 template <class Add>
-void VisitFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
+bool VisitFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
                       bool folderGlyphs, const Add& add) {
   const unsigned wanted = AttributesOfFileType(type);
   const bool normal = type.count(ftNormal) != 0;
   std::string bracketed;
   std::size_t start = 0;
+  bool read = true;
   for (;;) {
     const auto end = mask.find(';', start);
     const std::string pattern = mask.substr(start, end == std::string::npos ? end : end - start);
     // A folder that cannot be read lists nothing, as a search that finds nothing. The name is
     // copied straight into the list: the reading's own string keeps its room for the next one.
-    (void)VisitDirectory(folder, pattern, wanted, [&](DirEntry& item) {
-      if (!normal && (item.attributes & wanted) == 0) return;
-      if ((item.attributes & kAttrDirectory) != 0) {
-        bracketed.assign("[").append(item.name).push_back(']');
-        add(std::string_view(bracketed), folderGlyphs ? Glyph::ClosedFolder : Glyph::None);
-      } else {
-        add(std::string_view(item.name),
-            IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile);
-      }
-    });
+    read =
+        VisitDirectory(
+            folder, pattern, wanted,
+            [&](DirEntry& item) {
+              if (!normal && (item.attributes & wanted) == 0) return;
+              if ((item.attributes & kAttrDirectory) != 0) {
+                bracketed.assign("[").append(item.name).push_back(']');
+                add(std::string_view(bracketed), folderGlyphs ? Glyph::ClosedFolder : Glyph::None);
+              } else {
+                add(std::string_view(item.name),
+                    IsExecutableName(item.name) ? Glyph::Executable : Glyph::UnknownFile);
+              }
+            })
+            .ok &&
+        read;
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  return read;
 }
 
 }  // namespace
@@ -123,6 +135,16 @@ EntryList ReadFileEntries(const std::string& folder, const std::string& mask, co
     entries.Add(text, glyph);
     if (progress && entries.Size() % 64 == 1) progress(entries.Size());
   });
+  return entries;
+}
+
+std::optional<EntryList> TryReadFileEntries(const std::string& folder, const std::string& mask,
+                                            const TFileType& type, bool folderGlyphs) {
+  EntryList entries;
+  const bool read =
+      VisitFileEntries(folder, mask, type, folderGlyphs,
+                       [&](std::string_view text, Glyph glyph) { entries.Add(text, glyph); });
+  if (!read) return std::nullopt;
   return entries;
 }
 
@@ -240,14 +262,24 @@ void SortEntries(EntryList& entries, const NameCollator& collator) {
 
 namespace ostrel {
 
+std::optional<EntryList> TryReadSubFolders(const std::string& folder) {
+  EntryList entries;
+  // Only the sub-folders are kept: a folder of a million files is not copied to find them.
+  const PlatformResult read =
+      VisitDirectory(folder, "*", kAttrHidden | kAttrDirectory, [&entries](DirEntry& item) {
+        if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") {
+          return;
+        }
+        entries.Add(item.name, Glyph::None);
+      });
+  if (!read) return std::nullopt;
+  return entries;
+}
+
 EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask) {
   EntryList entries;
   if (folders) {
-    // Only the sub-folders are kept: a folder of a million files is not copied to find them.
-    (void)VisitDirectory(folder, "*", kAttrHidden | kAttrDirectory, [&entries](DirEntry& item) {
-      if ((item.attributes & kAttrDirectory) == 0 || item.name == "." || item.name == "..") return;
-      entries.Add(item.name, Glyph::None);
-    });
+    entries = TryReadSubFolders(folder).value_or(EntryList());
   } else {
     entries = ReadFileEntries(folder, mask, {ftNormal}, false);
   }

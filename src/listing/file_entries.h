@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
   // Each of these moves every later entry: for single entries, not for filling a list.
   void Insert(std::size_t at, std::string_view text, Glyph glyph);
   void Remove(std::size_t i);
+  // The same texts and glyphs in the same order.
+  bool operator==(const EntryList& other) const;
   // The entries at the positions order gives, in that order.
   EntryList Reordered(const std::vector<std::uint32_t>& order) const;
 
@@ -71,6 +74,15 @@ bool SameFileName(const std::string& a, const std::string& b, bool caseSensitive
 EntryList ReadFileEntries(const std::string& folder, const std::string& mask, const TFileType& type,
                           bool folderGlyphs, const std::function<void(std::size_t)>& progress = {});
 
+// The same reading, or none when the folder could not be read (gone, or no longer ours to read): a
+// list that follows the disk then keeps what it shows.
+std::optional<EntryList> TryReadFileEntries(const std::string& folder, const std::string& mask,
+                                            const TFileType& type, bool folderGlyphs);
+
+// Every sub-folder of folder, hidden ones too, without "." and "..", in the order found, glyphs
+// None; none when the folder could not be read.
+std::optional<EntryList> TryReadSubFolders(const std::string& folder);
+
 // The positions of entries in list order, by collator (on every core for a large list). The file
 // list orders by a collator that ignores letter case; texts that collate equal go by their bytes,
 // and identical texts keep their order.
@@ -89,7 +101,7 @@ EntryList ListEntries(const std::string& folder, bool folders, const std::string
 // sub-folder), in the folder's own order, and every other name it holds.
 struct FolderReading {
   std::vector<std::string> items;
-  std::vector<ino_t> inodes;          // of each item, as the listing gave them
+  std::vector<ino_t> inodes;         // of each item, as the listing gave them
   std::vector<unsigned char> types;  // of each item, as the listing gave them (DirEntry::type)
 
   std::vector<std::string> others;

@@ -7,15 +7,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "platform/path_text.h"
+
 namespace ostrel {
 
-PlanWindow::PlanWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
+PlanWindow::PlanWindow(QWidget* mainWindow, const Services& services)
+    : QWidget(mainWindow, Qt::Window) {
   worker_ = std::make_unique<PlanWorker>(
       this, [this](const std::shared_ptr<PlanResult>& result, std::uint64_t generation) {
         if (generation != requested_) return;  // a newer request is on its way
         shown_ = generation;
         Show(*result);
       });
+  tempFollower_ = std::make_unique<FolderFollower>(*services.watcher, services.holdFollow, this);
+  tempFollower_->due = [this] {
+    // Hidden, it is asked again when it shows.
+    if (isVisible()) worker_->Again(++requested_);
+    tempFollower_->ReadingDone();
+  };
   setWindowTitle(QStringLiteral("変換一覧"));
   resize(760, 420);
   auto* layout = new QVBoxLayout(this);
@@ -42,10 +51,14 @@ PlanWindow::PlanWindow(QWidget* mainWindow) : QWidget(mainWindow, Qt::Window) {
 PlanWindow::~PlanWindow() = default;
 
 void PlanWindow::Request(BatchRequest request, FileIdentity listed) {
+  // A "temp" not there yet is made inside the folder, whose list follows it and asks again.
+  (void)tempFollower_->Follow(JoinPath(request.folder, kTempFolder));
+  tempFollower_->Settle();
   worker_->Request(std::move(request), listed, ++requested_);
 }
 
 void PlanWindow::ShowProblem(const std::string& problem) {
+  tempFollower_->Stop();  // nothing is planned to check again
   shown_ = ++requested_;
   PlanResult result;
   result.problem = problem;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "batch/batch_engine.h"
+#include "browser/folder_follower.h"
+#include "browser/services.h"
 #include "mainwindow/plan_model.h"
 #include "mainwindow/plan_worker.h"
 
@@ -20,11 +22,13 @@ namespace ostrel {
 class PlanWindow : public QWidget {
   Q_OBJECT
 public:
-  explicit PlanWindow(QWidget* mainWindow);
+  // services: where it watches the disk, and while when it must not (the window's batch runs).
+  explicit PlanWindow(QWidget* mainWindow, const Services& services = {});
   ~PlanWindow() override;
 
   // Asks for the list of this request; it shows once planned and checked, unless a newer request
-  // came meanwhile.
+  // came meanwhile. Until the next one, a change in its "temp" folder (where renumbering puts its
+  // new names, which the window's lists do not show) checks it again.
   void Request(BatchRequest request, FileIdentity listed);
   // Shows a reason instead of rows (the list shows another folder than the window).
   void ShowProblem(const std::string& problem);
@@ -43,6 +47,7 @@ private:
   std::uint64_t requested_ = 0;
   std::uint64_t shown_ = 0;
   std::unique_ptr<PlanWorker> worker_;
+  std::unique_ptr<FolderFollower> tempFollower_;
   QTableView* table_;
   QLabel* summary_;
   QPushButton* convert_;

@@ -1,6 +1,7 @@
 #include "mainwindow/plan_worker.h"
 
 #include <QObject>
+#include <algorithm>
 
 #include "base/errors.h"
 
@@ -26,15 +27,41 @@ void PlanWorker::Request(BatchRequest request, FileIdentity listed, std::uint64_
   wake_.notify_one();
 }
 
+void PlanWorker::Again(std::uint64_t generation) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    again_ = generation;
+  }
+  wake_.notify_one();
+}
+
 void PlanWorker::Loop() {
   for (;;) {
     Job job;
+    std::optional<std::uint64_t> again;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+      wake_.wait(lock, [this] { return stop_ || pending_.has_value() || again_.has_value(); });
       if (stop_) return;
-      job = std::move(*pending_);
-      pending_.reset();
+      if (pending_) {
+        job = std::move(*pending_);
+        pending_.reset();
+        // Generations only grow: the request answers for the news too.
+        if (again_) job.generation = std::max(job.generation, *again_);
+      } else {
+        again = again_;
+      }
+      // A new request reads the disk as it is now, too.
+      again_.reset();
+    }
+    // last_ is the worker's alone: copied here, not on the window's thread, as 100,000 names take
+    // a while.
+    if (again) {
+      if (!last_) continue;
+      job = *last_;
+      job.generation = *again;
+    } else {
+      last_ = job;
     }
     auto result = std::make_shared<PlanResult>();
     try {

@@ -34,6 +34,9 @@ public:
   PlanWorker& operator=(const PlanWorker&) = delete;
   // An older request not yet started is dropped.
   void Request(BatchRequest request, FileIdentity listed, std::uint64_t generation);
+  // The newest request once more, checked against the disk as it is now (nothing when none came
+  // yet); a newer request not yet started goes first instead.
+  void Again(std::uint64_t generation);
 
 private:
   struct Job {
@@ -48,6 +51,8 @@ private:
   std::mutex mutex_;
   std::condition_variable wake_;
   std::optional<Job> pending_;
+  std::optional<std::uint64_t> again_;
+  std::optional<Job> last_;  // the newest request run, for Again; the worker's own
   bool stop_ = false;
   std::thread thread_;
 };

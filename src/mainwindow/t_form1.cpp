@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -26,8 +28,11 @@
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/background_batch.h"
+#include "mainwindow/batch_summary.h"
+#include "mainwindow/help_windows.h"
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
+#include "mainwindow/window_placement.h"
 #include "platform/name_text.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
@@ -43,6 +48,8 @@ namespace {
 
 constexpr char kSettingsFile[] = "videvu.ini";
 constexpr char kSection[] = "videvu";
+// The window's designed size; every control is in its designed place at this size and below.
+constexpr QSize kDesignedSize(385, 450);
 
 QFont WindowFont() {
   // A Japanese-capable face at 12 px, as the captions are Japanese; the desktop's own otherwise.
@@ -188,6 +195,10 @@ TForm1::TForm1(TForm1Environment environment, QWidget* parent)
       return true;
     };
   }
+  if (!environment_.services.holdFollow) {
+    // The lists do not change under a batch, which reads them again when it ends.
+    environment_.services.holdFollow = [this] { return batch_ != nullptr && batch_->InSession(); };
+  }
   Form1 = this;
   BuildControls();
   fileListAdapter_ =
@@ -207,7 +218,7 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
   setWindowTitle(QStringLiteral("Ostrel"));
   setFont(WindowFont());
-  setGeometry(339, 151, 385, 450);
+  setGeometry(QRect(QPoint(339, 151), kDesignedSize));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);  // the system's button face
 
@@ -219,6 +230,10 @@ void TForm1::BuildControls() {
   View1 = menuBar()->addMenu(QStringLiteral("表示(&V)"));
   List1 = View1->addAction(QStringLiteral("変換一覧(&L)"));
   List1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  Help1 = menuBar()->addMenu(tr("ヘルプ(&H)"));
+  Guide1 = Help1->addAction(tr("使い方(&H)"));
+  Guide1->setShortcut(QKeySequence(Qt::Key_F1));
+  About1 = Help1->addAction(tr("Ostrel について(&A)"));
 
   Client = new QWidget(this);
   setCentralWidget(Client);
@@ -286,6 +301,24 @@ void TForm1::BuildControls() {
   Label2 = MakeLabel(Client, "© Ostrel developers", QRect(10, 383, 145, 12));
   Label2->setStyleSheet(QStringLiteral("color: teal;"));
 
+  // Below the client area, so it covers no control; the client never gets smaller than its
+  // controls, so nothing is hidden behind it on a desktop whose frame eats into the designed size.
+  StatusBar1 = statusBar();
+  anchors_ = {
+      {DriveComboBox1, DriveComboBox1->geometry(), Across::LeftHalf, Down::Fixed},
+      {DirectoryListBox1, DirectoryListBox1->geometry(), Across::LeftHalf, Down::Stretch},
+      {ComboBox1, ComboBox1->geometry(), Across::RightHalf, Down::Fixed},
+      {FileListBox1, FileListBox1->geometry(), Across::RightHalf, Down::Stretch},
+      {PageControl1, PageControl1->geometry(), Across::Stretch, Down::Bottom},
+      {Panel1, Panel1->geometry(), Across::Stretch, Down::Bottom},
+      {PMBtn, PMBtn->geometry(), Across::Right, Down::Bottom},
+      {Label1, Label1->geometry(), Across::Fixed, Down::Bottom},
+      {Label2, Label2->geometry(), Across::Fixed, Down::Bottom},
+  };
+  QRect used;
+  for (const Anchor& anchor : anchors_) used |= anchor.designed;
+  Client->setMinimumSize(used.right() + 1, used.bottom() + 1);
+
   // The file list has the keyboard focus when the window first shows.
   setTabOrder(FileListBox1, DirectoryListBox1);
   setTabOrder(DirectoryListBox1, DriveComboBox1);
@@ -317,8 +350,27 @@ void TForm1::WireHandlers() {
   connect(Exit1, &QAction::triggered, this, Guarded(&TForm1::Exit1Click));
   connect(Undo1, &QAction::triggered, this, Guarded(&TForm1::Undo1Click));
   connect(List1, &QAction::triggered, this, Guarded(&TForm1::List1Click));
+  connect(Guide1, &QAction::triggered, this, Guarded(&TForm1::Guide1Click));
+  connect(About1, &QAction::triggered, this, Guarded(&TForm1::About1Click));
   // Another program (ostrel-cli) may have added or undone a batch meanwhile.
   connect(Edit1, &QMenu::aboutToShow, this, Guarded(&TForm1::UpdateUndo));
+  // Both lists follow what other programs do in the folder shown; the preview and the plan list
+  // follow the item list. The item list holds what FileAllRead put there.
+  FileListBox1->SetHeldItems([this] {
+    return TFileListBox::HeldItems{DirectoryListBox1->CurrentFolder(), Mode() == ListMode::Folder};
+  });
+  FileListBox1->OnFollow.Add([this] { SampleWrite(); });
+  connect(DirectoryListBox1, &TDirectoryListBox::FollowNotice, this,
+          [this](FollowNotice, const QString& text) { ShowStatus(text); });
+  connect(FileListBox1, &TFileListBox::FollowNotice, this,
+          [this](FollowNotice kind, const QString& text) {
+            // Refused the same folder, the folder list has said so already.
+            if (kind != FollowNotice::NotFollowed || DirectoryListBox1->Following()) {
+              ShowStatus(text);
+            }
+          });
+  DirectoryListBox1->SetFollowDisk(true);
+  FileListBox1->SetFollowDisk(true);
 }
 
 void TForm1::FormCreate() {
@@ -402,6 +454,40 @@ void TForm1::showEvent(QShowEvent* event) {
   QTimer::singleShot(250, this, fit);  // some window managers report the frame a little later
 }
 
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceControls();
+}
+
+void TForm1::PlaceControls() {
+  // Measured against the window's own size: a desktop's frame makes it smaller than designed at
+  // the designed outer size, and then nothing moves.
+  const int wider = std::max(0, width() - kDesignedSize.width());
+  const int taller = std::max(0, height() - kDesignedSize.height());
+  const int leftShare = wider / 2;
+  for (const Anchor& anchor : anchors_) {
+    QRect bounds = anchor.designed;
+    switch (anchor.across) {
+      case Across::Fixed: break;
+      case Across::LeftHalf: bounds.setWidth(bounds.width() + leftShare); break;
+      case Across::RightHalf:
+        bounds.translate(leftShare, 0);
+        bounds.setWidth(bounds.width() + wider - leftShare);
+        break;
+      case Across::Stretch: bounds.setWidth(bounds.width() + wider); break;
+      case Across::Right: bounds.translate(wider, 0); break;
+    }
+    switch (anchor.down) {
+      case Down::Fixed: break;
+      case Down::Stretch: bounds.setHeight(bounds.height() + taller); break;
+      case Down::Bottom: bounds.translate(0, taller); break;
+    }
+    anchor.control->setGeometry(bounds);
+  }
+}
+
+void TForm1::ShowStatus(const QString& text) { StatusBar1->showMessage(text); }
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (batch_->Running()) {
     // Asks nothing and loses nothing: the batch stops after the item in progress, then the
@@ -435,6 +521,7 @@ void TForm1::DirectoryListBox1Change() {
 void TForm1::ComboBox1Change() {
   Label5->SetCaption("");
   Label7->SetCaption("");
+  previewed_.clear();
   FileAllRead(*this);
   UpdatePlanList();
 }
@@ -463,6 +550,7 @@ void TForm1::PMBtnClick() {
     }
   });
   const BackgroundBatch::Session session(*batch_);
+  StatusBar1->clearMessage();  // whatever the last batch did, this one is under way
   BatchRequest request = ReadBatchRequest(*this, CurrentOperation());
   CheckedBatch batch;
   batch_->Aside([&] { batch = CheckBatch(PlanBatch(std::move(request)), listed_.identity); });
@@ -480,9 +568,23 @@ void TForm1::PMBtnClick() {
     batch.notes.push_back(error.Message());
   }
   batch_->Run(batch, journal.get());
+  const bool undoable = journal != nullptr;
   journal.reset();
   // Closed while it ran: the item in progress was finished, nothing is left to report.
   if (closeAfterBatch_) return;
+  // Told before the lists are read again and any problem is shown: the steps are let go of then.
+  ShowStatus(BatchSummary(TallyBatch(batch), undoable));
+  if (!batch.plan.Renumbers() && !previewed_.empty()) {
+    // The preview follows its item to the name the batch gave it; a copy leaves the item as it was.
+    const auto renamed =
+        std::find_if(batch.plan.steps.begin(), batch.plan.steps.end(), [this](const auto& step) {
+          return step.status == StepStatus::Done && step.source == previewed_;
+        });
+    if (renamed != batch.plan.steps.end()) {
+      PreviewName(renamed->target,
+                  batch.plan.request.operation == BatchOperation::Upper ? UpperName : LowerName);
+    }
+  }
   FinishWindowBatch(*this, batch);
 }
 
@@ -495,16 +597,36 @@ BatchOperation TForm1::CurrentOperation() const {
 
 void TForm1::List1Click() {
   if (!planWindow_) {
-    planWindow_ = new PlanWindow(this);
+    planWindow_ = new PlanWindow(this, environment_.services);
     // Exactly what Alt+M does here: the same engine, progress window and report.
     connect(planWindow_->ConvertButton(), &QPushButton::clicked, this,
             Guarded(&TForm1::PMBtnClick));
-    const QRect frame = frameGeometry();
-    planWindow_->move(frame.right() + 8, frame.top());
+    // Beside the window and inside the usable part of its screen, narrowed if need be: a list
+    // that opens partly off the screen hides its status column. It gets a frame like this one's.
+    const QMargins frame = FrameMargins();
+    const QSize wanted = planWindow_->size().grownBy(frame);
+    const QRect placed =
+        PlaceBeside(frameGeometry(), wanted, wanted.width() / 2, screen()->availableGeometry());
+    planWindow_->resize(placed.size().shrunkBy(frame));
+    planWindow_->move(placed.topLeft());
   }
   planWindow_->show();
   planWindow_->raise();
   RefreshPlanList();
+}
+
+void TForm1::Guide1Click() {
+  if (!guideWindow_) guideWindow_ = new GuideWindow(this);
+  guideWindow_->show();
+  guideWindow_->raise();
+  guideWindow_->activateWindow();
+}
+
+void TForm1::About1Click() {
+  if (!aboutBox_) aboutBox_ = new AboutBox(this);
+  aboutBox_->show();
+  aboutBox_->raise();
+  aboutBox_->activateWindow();
 }
 
 void TForm1::UpdatePlanList() {
@@ -564,6 +686,7 @@ void TForm1::Undo1Click() {
     return;
   }
   UpdatePlanList();
+  ShowStatus(UndoSummary(outcome));
   BatchMessage message = UndoMessage(outcome);
   // Journals passed over are told too: the batch taken back may not be the one the user thinks.
   for (const std::string& warning : outcome.warnings) {
@@ -612,9 +735,14 @@ void TForm1::UppSampleWrite() { PreviewFirstSelected(UpperName); }
 void TForm1::PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert) {
   const int first = FirstSelected();
   if (first < 0) return;  // nothing selected: both labels keep their texts
-  const std::string name = FileListBox1->Items().Text(first);
+  PreviewName(FileListBox1->Items().Text(first), convert);
+}
+
+void TForm1::PreviewName(const std::string& name,
+                         const std::function<std::string(const std::string&)>& convert) {
   Label5->SetNameCaption(name);
   Label5->adjustSize();
+  previewed_ = name;
   // Set only when the conversion succeeds: an error leaves the previous "after" text.
   Label7->SetNameCaption(convert(name));
   Label7->adjustSize();

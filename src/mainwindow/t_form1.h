@@ -4,9 +4,11 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QTabWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_views.h"
@@ -16,6 +18,7 @@
 
 class QAction;
 class QMenu;
+class QStatusBar;
 
 namespace ostrel {
 
@@ -26,6 +29,8 @@ class TSpinEdit;
 class TLabel;
 class BackgroundBatch;
 class PlanWindow;
+class GuideWindow;
+class AboutBox;
 class ProfileService;
 class JournalStore;
 
@@ -41,7 +46,8 @@ struct TForm1Environment {
 };
 
 // The one window: browser controls on the left and right, the two settings pages, the preview
-// and the convert button, laid out in pixels below the menu bar.
+// and the convert button, laid out in pixels below the menu bar, and a status line at the bottom
+// that tells what the last batch did. Made larger, the two lists take the room.
 class TForm1 : public QMainWindow, public BatchWindow {
   Q_OBJECT
 public:
@@ -82,6 +88,10 @@ public:
   QAction* Undo1;
   QMenu* View1;
   QAction* List1;
+  QMenu* Help1;
+  QAction* Guide1;
+  QAction* About1;
+  QStatusBar* StatusBar1;
   QWidget* Client;  // the client area below the menu bar; every bound is relative to it
 
   // Handlers.
@@ -101,8 +111,15 @@ public:
   void Exit1Click();
   void Undo1Click();
   void List1Click();
+  void Guide1Click();
+  void About1Click();
   // The list of every selected item's new name, once opened (null before).
   PlanWindow* PlanList() const { return planWindow_; }
+  // The guide and the about box, once opened (null before).
+  GuideWindow* Guide() const { return guideWindow_; }
+  AboutBox* About() const { return aboutBox_; }
+  // Shows a line in the status bar until the next one.
+  void ShowStatus(const QString& text);
   // Enabled while the journal holds a batch to undo.
   void UpdateUndo();
 
@@ -123,6 +140,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void BuildControls();
@@ -137,8 +155,26 @@ private:
   std::function<void()> Guarded(void (TForm1::*handler)());
   void RefreshPlanList();
   void PreviewFirstSelected(const std::function<std::string(const std::string&)>& convert);
+  void PreviewName(const std::string& name,
+                   const std::function<std::string(const std::string&)>& convert);
+  // Lays the controls out for the window's size: in their designed places at the designed size,
+  // the lists taking whatever the window has beyond it.
+  void PlaceControls();
 
   QMargins FrameMargins() const;
+
+  // How a control follows the window beyond its designed size: the folder list takes the left half
+  // of the extra width, the file list the right half; the lists take the extra height, and what
+  // lies below them keeps its distance from the bottom.
+  enum class Across : std::uint8_t { Fixed, LeftHalf, RightHalf, Stretch, Right };
+  enum class Down : std::uint8_t { Fixed, Stretch, Bottom };
+  struct Anchor {
+    QWidget* control;
+    QRect designed;
+    Across across;
+    Down down;
+  };
+  std::vector<Anchor> anchors_;
 
   TForm1Environment environment_;
   QSize wantedOuterSize_;  // the saved outer size until the frame is known
@@ -150,6 +186,9 @@ private:
   BackgroundBatch* batch_ = nullptr;
   bool closeAfterBatch_ = false;
   PlanWindow* planWindow_ = nullptr;
+  GuideWindow* guideWindow_ = nullptr;
+  AboutBox* aboutBox_ = nullptr;
+  std::string previewed_;  // the item the preview shows, as raw bytes; empty for none
   bool planPending_ = false;
   bool itemsCurrent_ = false;  // the item list shows the folder list's folder as it is now
   std::unique_ptr<JournalStore> ownJournal_;

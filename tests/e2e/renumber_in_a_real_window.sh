@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real X server: select two photos with the mouse, type an amount, convert
-# with Alt+M, close with Alt+F X, then check the copies in temp/ and the settings written.
+# with Alt+M, close with Alt+F X, then check the copies in temp/ and the settings written; and that
+# the window carries the program's icon and the window class its desktop entry names.
 # Usage: renumber_in_a_real_window.sh path/to/ostrel
 set -euo pipefail
 app=$1
@@ -8,6 +9,9 @@ source "$(dirname "$0")/real_window.sh"
 
 PhotoFolder
 RealWindow "$app" '
+  if command -v xprop >/dev/null; then
+    xprop -id "$id" -notype WM_CLASS _NET_WM_ICON | cut -c1-80 >"$XDG_STATE_HOME/xprop"
+  fi
   xdotool mousemove 250 "$(row 1)" click 1
   xdotool keydown ctrl mousemove 250 "$(row 3)" click 1 keyup ctrl
   amount
@@ -23,4 +27,14 @@ if [[ "$copies" != "IMG_0104.JPG IMG_0106.JPG " ]]; then
 fi
 [[ "$(cat "$folder/temp/IMG_0106.JPG")" == "photo 0101" ]] || { echo "wrong contents"; exit 1; }
 grep -q "^Dir=$folder\$" "$work/config/videvu.ini" || { echo "settings not written at close"; exit 1; }
-echo "end to end: copies and settings as expected"
+if [[ ! -e "$work/state/xprop" ]]; then
+  echo "end to end: copies and settings as expected (xprop is not installed: window class unchecked)"
+  exit 0
+fi
+entry="$(dirname "$0")/../../data/io.github.ostrel.Ostrel.desktop"
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -q "^WM_CLASS = \"[^\"]*\", \"$class\"\$" "$work/state/xprop" ||
+  { echo "the window's class is not '$class':"; cat "$work/state/xprop"; exit 1; }
+grep -q "^_NET_WM_ICON = " "$work/state/xprop" ||
+  { echo "the window has no icon:"; cat "$work/state/xprop"; exit 1; }
+echo "end to end: copies and settings as expected, window class $class with its icon"

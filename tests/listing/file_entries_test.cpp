@@ -52,6 +52,35 @@ TEST(ListItems, WhatTheItemListShowsAndInWhichOrder) {
   }
 }
 
+// The readings a list that follows the disk makes: the same entries ListEntries sorts, and none
+// at all for a folder that cannot be read, so that the list keeps what it shows.
+TEST(ListItems, ReadingsThatTellAFolderGoneFromAnEmptyOne) {
+  TempDir dir;
+  dir.MakeFile("full/b.jpg");
+  dir.MakeFile("full/a.txt");
+  dir.MakeFolder("full/Sub");
+  dir.MakeFolder("full/.hidden");
+  dir.MakeFolder("empty");
+  dir.MakeFile("a-file");
+  const auto sorted = [](std::optional<EntryList> entries) {
+    EXPECT_TRUE(entries.has_value());
+    if (!entries) return Names{"(none)"};
+    SortEntries(*entries, UserCollator(NameCollator::Case::Ignore));
+    Names names;
+    for (std::size_t i = 0; i < entries->Size(); ++i) names.emplace_back(entries->Text(i));
+    return names;
+  };
+  EXPECT_EQ(sorted(TryReadFileEntries(dir / "full", "*.*", {ftNormal}, false)),
+            ListItems(dir / "full", false));
+  EXPECT_EQ(sorted(TryReadSubFolders(dir / "full")), ListItems(dir / "full", true));
+  EXPECT_EQ(sorted(TryReadFileEntries(dir / "empty", "*.*;*.jpg", {ftNormal}, false)), Names{});
+  EXPECT_EQ(sorted(TryReadSubFolders(dir / "empty")), Names{});
+  for (const std::string& gone : {dir / "missing", dir / "a-file"}) {
+    EXPECT_FALSE(TryReadFileEntries(gone, "*.*", {ftNormal}, false).has_value()) << gone;
+    EXPECT_FALSE(TryReadSubFolders(gone).has_value()) << gone;
+  }
+}
+
 // One reading through an open folder gives the same items as ListItems, in the folder's order,
 // and every other name; ListOrder puts the items in ListItems' order.
 TEST(ListItems, OneReadingThroughAHandleGivesTheSameItemsAndEverythingElse) {

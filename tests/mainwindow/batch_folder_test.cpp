@@ -99,12 +99,14 @@ std::vector<std::string> ItemNames(TForm1& form) {
   return names;
 }
 
-std::vector<std::string> CliList(const std::vector<std::string>& args) {
+// The names as they are (-z): a person's list quotes the ones a terminal cannot show.
+std::vector<std::string> CliList(std::vector<std::string> args) {
+  args.insert(args.begin() + 1, "-z");
   const auto run = test::RunProgram(OSTREL_CLI, args);
   EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> names;
   std::size_t start = 0;
-  for (auto end = run.out.find('\n'); end != std::string::npos; end = run.out.find('\n', start)) {
+  for (auto end = run.out.find('\0'); end != std::string::npos; end = run.out.find('\0', start)) {
     names.push_back(run.out.substr(start, end - start));
     start = end + 1;
   }

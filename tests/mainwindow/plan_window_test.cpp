@@ -2,11 +2,18 @@
 #include <QBrush>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
+#include <cerrno>
+#include <filesystem>
 
+#include "browser/t_directory_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "form_fixture.h"
 #include "mainwindow/plan_window.h"
+#include "mainwindow/t_label.h"
 #include "support/faults.h"
 
 namespace ostrel {
@@ -124,6 +131,172 @@ TEST_F(PlanWindowTest, ItsConvertButtonDoesWhatAltMDoes) {
   }
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], messages[1]);
+}
+
+// The screen here is smaller than the window and the list side by side: the list is narrowed or
+// moved, never left partly off the screen.
+TEST_F(PlanWindowTest, OpensInsideTheScreen) {
+  dir.MakeFile("work/a1.txt");
+  TForm1& form = OpenWithList(dir / "work");
+  const QRect available = form.screen()->availableGeometry();
+  ASSERT_LT(available.width(), form.frameGeometry().right() + 8 + 760) << "screen too large";
+  const QRect list = form.PlanList()->frameGeometry();
+  EXPECT_TRUE(available.contains(list))
+      << list.x() << "," << list.y() << " " << list.width() << "x" << list.height();
+  EXPECT_GT(list.left(), form.frameGeometry().right());  // still beside the window
+}
+
+// The window and its list follow what other programs do in the folder shown.
+TEST_F(PlanWindowTest, AnItemMadeUnderANewNameBecomesAConflict) {
+  struct Case {
+    int page;        // 0 renumber (new names in temp), 1 case
+    bool tempThere;  // then only the list itself watches where the new name comes
+    const char* made;
+  };
+  // The new name itself; "temp" made a file, so that no new name can be made in it; the case
+  // page's new name in the folder.
+  for (const Case& c :
+       {Case{0, true, "work/temp/IMG_2005_01.JPG"}, Case{0, false, "work/temp/IMG_2005_01.JPG"},
+        Case{0, false, "work/temp"}, Case{1, false, "work/img_2004_01.jpg"}}) {
+    SCOPED_TRACE(c.made);
+    std::filesystem::remove_all(dir / "work");
+    dir.MakeFile("work/IMG_2004_01.JPG");
+    if (c.tempThere) dir.MakeFolder("work/temp");
+    TForm1& form = OpenWithList(dir / "work");
+    form.PageControl1->setCurrentIndex(c.page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows()[0].find("変換します") != std::string::npos; }));
+    dir.MakeFile(c.made);
+    QTRY_VERIFY_WITH_TIMEOUT(Rows()[0].find("衝突") != std::string::npos, 10000);
+    EXPECT_EQ(Summary().rfind("1 件中 1 件が衝突", 0), 0u) << Summary();
+    window.reset();
+  }
+}
+
+class WindowFollowTest : public FormTest {
+protected:
+  std::vector<std::string> Items() {
+    auto& items = window->FileListBox1->Items();
+    std::vector<std::string> names(static_cast<std::size_t>(items.Count()));
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = items.Text(static_cast<int>(i));
+    return names;
+  }
+  std::vector<std::string> Selected() {
+    std::vector<std::string> names;
+    auto& items = window->FileListBox1->Items();
+    for (int i = 0; i < items.Count(); ++i) {
+      if (items.Selected(i)) names.push_back(items.Text(i));
+    }
+    return names;
+  }
+  std::string Status() { return window->StatusBar1->currentMessage().toStdString(); }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(WindowFollowTest, TheItemListFollowsOtherProgramsTheSelectionAndPreviewToo) {
+  for (const char* name : {"a1.jpg", "b1.jpg", "c1.jpg", "d1.jpg", "e1.jpg"}) {
+    dir.MakeFile(std::string("work/") + name);
+  }
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  ClickFile("b1.jpg");
+  ClickFile("d1.jpg", Qt::ControlModifier);
+  ASSERT_EQ(form.Label5->Caption(), "b1.jpg");
+  dir.MakeFile("work/bb1.jpg");
+  std::filesystem::remove(dir / "work/c1.jpg");
+  std::filesystem::rename(dir / "work/e1.jpg", dir / "work/f1.jpg");
+  QTRY_COMPARE_WITH_TIMEOUT(Items(), (Names{"a1.jpg", "b1.jpg", "bb1.jpg", "d1.jpg", "f1.jpg"}),
+                            10000);
+  EXPECT_EQ(Selected(), (Names{"b1.jpg", "d1.jpg"}));
+  // The first selected item gone, the preview shows the one that is first now.
+  std::filesystem::remove(dir / "work/b1.jpg");
+  QTRY_COMPARE_WITH_TIMEOUT(form.Label5->Caption(), std::string("d1.jpg"), 10000);
+  EXPECT_EQ(Selected(), Names{"d1.jpg"});
+
+  // Folders as items: a sub-folder made behind the window is listed.
+  form.ComboBox1->setFocus();
+  QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+  ASSERT_EQ(form.Mode(), ListMode::Folder);
+  dir.MakeFolder("work/Sub");
+  QTRY_COMPARE_WITH_TIMEOUT(Items(), Names{"Sub"}, 10000);
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(WindowFollowTest, ItsOwnBatchReadsTheListsOnlyOnce) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) dir.MakeFile(std::string("work/") + name);
+  dir.MakeFolder("work/Sub");
+  TForm1& form = OpenOnEverything(dir / "work");
+  form.PageControl1->setCurrentIndex(1);  // to lower case
+  QSignalSpy items(form.FileListBox1->model(), &QAbstractItemModel::modelReset);
+  QSignalSpy folders(form.DirectoryListBox1->model(), &QAbstractItemModel::modelReset);
+  test::NotificationCount followed(form.FileListBox1->OnFollow);
+  QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+  ASSERT_EQ(Items(), (Names{"a.txt", "b.txt", "c.txt"}));
+  const auto itemReadings = items.count();
+  const auto folderReadings = folders.count();
+  QTest::qWait(1500);  // the news of its own renames has come and gone
+  EXPECT_EQ(items.count(), itemReadings);
+  EXPECT_EQ(folders.count(), folderReadings);
+  EXPECT_EQ(followed.count(), 0);
+  // And still follows others.
+  dir.MakeFile("work/d.txt");
+  QTRY_COMPARE_WITH_TIMEOUT(Items(), (Names{"a.txt", "b.txt", "c.txt", "d.txt"}), 10000);
+}
+
+TEST_F(WindowFollowTest, TheFolderGoneTheWindowMovesUpAndSaysSo) {
+  dir.MakeFile("work/outer.txt");
+  dir.MakeFile("work/shown/inner/x.txt");
+  WriteSettings("[videvu]\nDir=" + (dir / "work/shown/inner") + "\n");
+  TForm1& form = Open();
+  Show();
+  ASSERT_EQ(Items(), Names{"x.txt"});
+  std::filesystem::remove_all(dir / "work/shown");
+  QTRY_COMPARE_WITH_TIMEOUT(form.DirectoryListBox1->CurrentFolder(), dir / "work", 10000);
+  EXPECT_EQ(Items(), Names{"outer.txt"});
+  EXPECT_NE(Status().find("inner"), std::string::npos) << Status();
+  EXPECT_TRUE(errors.Messages().empty());  // no error box
+  // The batch takes the folder shown now.
+  form.FileListBox1->setFocus();
+  QTest::keyClick(form.FileListBox1, Qt::Key_A, Qt::ControlModifier);
+  form.PageControl1->setCurrentIndex(1);
+  QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(ListFolder(dir / "work"), "outer.txt");
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+// A watcher the system refuses, as once fs.inotify.max_user_watches is used up.
+class ExhaustedWatcher : public FolderWatcher {
+public:
+  std::unique_ptr<FolderWatch> Watch(const std::string&, PlatformResult& result) override {
+    result = PlatformResult::FromErrno(ENOSPC);
+    return nullptr;
+  }
+};
+
+TEST_F(WindowFollowTest, WithoutWatchesItWorksAsBeforeAndSaysSoOnce) {
+  ExhaustedWatcher watcher;
+  errors.services.watcher = &watcher;
+  dir.MakeFile("work/A.TXT");
+  WriteSettings("[videvu]\nDir=" + (dir / "work") + "\n");
+  TForm1& form = Open();
+  Show();
+  // Said for the folder it opened, once: its lists read again say nothing more.
+  EXPECT_NE(Status().find("max_user_watches"), std::string::npos) << Status();
+  QSignalSpy said(form.StatusBar1, &QStatusBar::messageChanged);
+  form.DirectoryListBox1->Refresh();
+  form.FileListBox1->Refresh();
+  EXPECT_EQ(said.count(), 0);
+  // As today: what changes shows when the folder is read again, and batches work.
+  dir.MakeFile("work/B.TXT");
+  form.DirectoryListBox1->Refresh();
+  EXPECT_EQ(Items(), (Names{"A.TXT", "B.TXT"}));
+  form.FileListBox1->setFocus();
+  QTest::keyClick(form.FileListBox1, Qt::Key_A, Qt::ControlModifier);
+  form.PageControl1->setCurrentIndex(1);
+  QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(ListFolder(dir / "work"), "a.txt b.txt");
+  EXPECT_TRUE(errors.Messages().empty());
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <QItemSelection>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
+#include <QTextBrowser>
 
 #include "browser/t_directory_list_box.h"
 #include "browser/t_drive_combo_box.h"
 #include "browser/t_spin_edit.h"
 #include "form_fixture.h"
+#include "mainwindow/help_windows.h"
+#include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
 #include "support/faults.h"
 
@@ -21,6 +26,7 @@ using test::ReadFile;
 std::vector<std::string> Names(TForm1& form) {
   std::vector<std::string> names;
   auto& items = form.FileListBox1->Items();
+  names.reserve(static_cast<std::size_t>(items.Count()));
   for (int i = 0; i < items.Count(); ++i) names.push_back(items.Text(i));
   return names;
 }
@@ -62,9 +68,42 @@ TEST_F(FormTest, LayoutNamesBoundsAndCaptions) {
   EXPECT_EQ(form.SpinEdit1->text(), "0");
   EXPECT_EQ(QApplication::focusWidget(), form.FileListBox1);
 
-  // Resizing keeps every control in its place.
-  form.resize(600, 700);
-  for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
+  // The status line lies below the client area, and the client area holds every control.
+  EXPECT_LE(form.Client->geometry().bottom(), form.StatusBar1->geometry().top());
+  for (const auto& row : rows) {
+    EXPECT_TRUE(form.Client->rect().contains(row.control->mapTo(form.Client, QPoint())))
+        << row.control;
+    EXPECT_TRUE(form.Client->rect().contains(
+        row.control->mapTo(form.Client, row.control->rect().bottomRight())))
+        << row.control;
+  }
+
+  // Made larger, the two lists share the extra width and take the extra height; the settings,
+  // the preview and the button keep their distance from the bottom, the button from the right.
+  const QRect label1 = form.Label1->geometry();
+  const QRect label2 = form.Label2->geometry();
+  form.resize(385 + 215, 450 + 250);
+  const Row larger[] = {
+      {form.DriveComboBox1, {8, 8, 177 + 107, 18}},
+      {form.DirectoryListBox1, {8, 32, 177 + 107, 153 + 250}},
+      {form.ComboBox1, {192 + 107, 8, 177 + 108, 20}},
+      {form.FileListBox1, {192 + 107, 32, 177 + 108, 153 + 250}},
+      {form.PageControl1, {8, 192 + 250, 361 + 215, 73}},
+      {form.Panel1, {8, 275 + 250, 361 + 215, 77}},
+      {form.PMBtn, {184 + 215, 368 + 250, 185, 25}},
+      {form.SpinEdit2, {96, 13, 81, 21}},
+      {form.SpinEdit1, {264, 12, 81, 21}},
+      {form.ComboBox2, {93, 13, 121, 20}},
+  };
+  for (const auto& row : larger) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
+  EXPECT_EQ(form.Label1->geometry(), label1.translated(0, 250));
+  EXPECT_EQ(form.Label2->geometry(), label2.translated(0, 250));
+
+  // Back at the designed size, or smaller, everything is where it was designed.
+  for (const QSize size : {QSize(385, 450), QSize(300, 300)}) {
+    form.resize(size);
+    for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
+  }
 }
 
 TEST_F(FormTest, TypicalRenumberingStepByStep) {
@@ -281,6 +320,169 @@ TEST_F(FormTest, CaptionsReadAsWrittenUnderEveryCodePageAndNamesInTheirOwn) {
     }
     window.reset();
   }
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// What the status line says after each kind of batch, counted from the steps' outcomes, and the
+// preview following its item to the name the batch gave it.
+TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    int page;   // 0 numbers, 1 case
+    bool mode;  // Folder mode
+    bool fromList;
+    std::string status;
+    std::string before, after;  // the preview afterwards
+    std::string listed;
+  };
+  const Case cases[] = {
+      {"renumbering with a copy already in temp",
+       {"a1.txt", "a2.txt", "a3.txt", "temp/a3.txt"},
+       {},
+       0,
+       false,
+       false,
+       "2 件を temp にコピーしました、1 件が衝突 — Ctrl+Z で元に戻せます",
+       "a1.txt",
+       "a2.txt",
+       "a2.txt a3.txt a4.txt"},
+      {"renumbering a name without a number",
+       {"b1.txt", "readme.txt"},
+       {},
+       0,
+       false,
+       false,
+       "1 件を temp にコピーしました、1 件は番号なし — Ctrl+Z で元に戻せます",
+       "b1.txt",
+       "b2.txt",
+       "b2.txt"},
+      {"renumbering folders, from the list of new names",
+       {},
+       {"c1", "c5"},
+       0,
+       true,
+       true,
+       "temp にフォルダを 2 件作りました — Ctrl+Z で元に戻せます",
+       "c1",
+       "c2",
+       "c2 c6"},
+      {"lower case, one already lower",
+       {"IMG_0001.JPG", "low.txt", "Other.TXT"},
+       {},
+       1,
+       false,
+       false,
+       "2 件の名前を変えました、1 件は変更なし — Ctrl+Z で元に戻せます",
+       "img_0001.jpg",
+       "img_0001.jpg",
+       ""},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string relative = "case" + std::to_string(++number);
+    const std::string folder = dir / relative;
+    dir.MakeFolder(relative);
+    for (const auto& name : c.files) dir.MakeFile(relative + "/" + name, name);
+    for (const auto& name : c.folders) dir.MakeFolder(relative + "/" + name);
+    TForm1& form = OpenOnEverything(folder);
+    if (c.mode) {
+      form.ComboBox1->setFocus();
+      QTest::keyClick(form.ComboBox1, Qt::Key_Down);
+      form.FileListBox1->setFocus();
+      QTest::keyClick(form.FileListBox1, Qt::Key_A, Qt::ControlModifier);
+    }
+    if (c.page == 1) {
+      QTabBar* tabs = form.PageControl1->tabBar();
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      EXPECT_EQ(form.Label7->Caption(), "img_0001.jpg");  // before: IMG_0001.JPG
+    }
+    EXPECT_EQ(form.StatusBar1->currentMessage(), "");
+    if (c.fromList) {
+      QTest::keyClick(&form, Qt::Key_L, Qt::ControlModifier);
+      QTest::mouseClick(form.PlanList()->ConvertButton(), Qt::LeftButton);
+    } else {
+      QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+    }
+    EXPECT_EQ(form.StatusBar1->currentMessage().toStdString(), c.status);
+    EXPECT_EQ(form.Label5->Caption(), c.before);
+    EXPECT_EQ(form.Label7->Caption(), c.after);
+    if (c.page == 0) {
+      EXPECT_EQ(ListFolder(folder + "/temp"), c.listed);
+    }
+    window.reset();
+  }
+  EXPECT_EQ(ListFolder(dir / "case4"),
+            "img_0001.jpg low.txt other.txt");  // the case batch: in place
+  // The conflict is told in full as ever, beside the status line's count.
+  ASSERT_EQ(errors.Messages().size(), 1u);
+  EXPECT_NE(errors.Messages()[0].find("a3.txt"), std::string::npos);
+}
+
+TEST_F(FormTest, CtrlZTakesTheBatchBackAndTheStatusLineSaysSo) {
+  dir.MakeFile("work/A.TXT", "a");
+  dir.MakeFile("work/B.TXT", "b");
+  TForm1& form = OpenOnEverything(dir / "work");
+  QTabBar* tabs = form.PageControl1->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+  EXPECT_EQ(ListFolder(dir / "work"), "a.txt b.txt");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "2 件の名前を変えました — Ctrl+Z で元に戻せます");
+  QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(ListFolder(dir / "work"), "A.TXT B.TXT");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "2 件を元に戻しました");
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(FormTest, HelpMenuOpensTheGuideAndTheAboutBoxByTheirKeys) {
+  TForm1& form = Open();
+  Show();
+  EXPECT_EQ(form.Help1->title(), "ヘルプ(&H)");
+  EXPECT_EQ(form.Guide1->text(), "使い方(&H)");
+  EXPECT_EQ(form.About1->text(), "Ostrel について(&A)");
+  EXPECT_EQ(form.menuBar()->actions().last(), form.Help1->menuAction());
+
+  // F1 from wherever the focus is.
+  form.SpinEdit1->setFocus();
+  QTest::keyClick(form.SpinEdit1, Qt::Key_F1);
+  ASSERT_NE(form.Guide(), nullptr);
+  EXPECT_TRUE(form.Guide()->isVisible());
+  const QString guide = form.Guide()->Text()->toPlainText();
+  for (const char* text : {"Alt+M", "temp", "Ctrl+Z", "ostrel-cli undo", "Ctrl+L"}) {
+    EXPECT_TRUE(guide.contains(QString::fromUtf8(text))) << text;
+  }
+  form.Guide()->close();
+  EXPECT_FALSE(form.Guide()->isVisible());
+
+  // Alt+H, then H: the same guide again.
+  form.activateWindow();
+  QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+  ASSERT_TRUE(form.Help1->isVisible());
+  QTest::keyClick(form.Help1, Qt::Key_H);
+  EXPECT_TRUE(form.Guide()->isVisible());
+
+  // Alt+H, then A: the version, the licence and the undo promise.
+  form.activateWindow();
+  QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+  ASSERT_TRUE(form.Help1->isVisible());
+  QTest::keyClick(form.Help1, Qt::Key_A);
+  ASSERT_NE(form.About(), nullptr);
+  EXPECT_TRUE(form.About()->isVisible());
+  const QString about = form.About()->text() + form.About()->informativeText();
+  for (const char* text : {"Ostrel 3.1", "ライセンス", "Ctrl+Z", "ostrel-cli undo"}) {
+    EXPECT_TRUE(about.contains(QString::fromUtf8(text))) << text;
+  }
+  // Neither blocks the window: a batch can be set up with the guide open.
+  EXPECT_FALSE(form.Guide()->isModal());
+  EXPECT_EQ(form.About()->windowModality(), Qt::NonModal);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+
+class QTextBrowser;
+
+namespace ostrel {
+
+// "使い方": a short guide that comes with the program, so that help is there even where no manual
+// page is installed. It does not block the main window: the user may follow it step by step.
+class GuideWindow : public QDialog {
+  Q_OBJECT
+public:
+  explicit GuideWindow(QWidget* parent);
+  QTextBrowser* Text() const { return text_; }
+
+private:
+  QTextBrowser* text_;
+};
+
+// "Ostrel について": the version, the licence, and the promise that every batch can be taken back.
+class AboutBox : public QMessageBox {
+  Q_OBJECT
+public:
+  explicit AboutBox(QWidget* parent);
+};
+
+}  // namespace ostrel
