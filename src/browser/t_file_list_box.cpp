@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "browser/glyphs.h"
 #include "browser/kept_rows.h"
 #include "browser/scoped.h"
@@ -317,7 +318,8 @@ void TFileListBox::ApplyPath(const std::string& text) {
     unsigned attributes = 0;
     const bool fileExists = QueryAttributes(JoinPath(currentFolder_, split.file), attributes) &&
                             (attributes & (kAttrDirectory | kAttrSystem)) == 0;
-    if (!fileExists) throw EInvalidOperation("不正なファイル名 - " + DisplayName(text));
+    if (!fileExists)
+      throw EInvalidOperation(Substitute(Tr("不正なファイル名 - %1"), {DisplayName(text)}));
     if (SelectedName().empty()) {
       SetMask(split.file);
       SelectName(split.file);

@@ -13,7 +13,7 @@
 namespace ostrel {
 
 BatchProgressWindow::BatchProgressWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("変換中"));
+  setWindowTitle(tr("変換中"));
   setModal(false);  // the main window keeps its menu and close; BackgroundBatch blocks the rest
   auto* layout = new QVBoxLayout(this);
   count_ = new QLabel(this);
@@ -22,7 +22,7 @@ BatchProgressWindow::BatchProgressWindow(QWidget* parent) : QDialog(parent) {
   current_->setTextFormat(Qt::PlainText);
   bytes_ = new QLabel(this);
   bar_ = new QProgressBar(this);
-  cancel_ = new QPushButton(QStringLiteral("中止"), this);
+  cancel_ = new QPushButton(tr("中止"), this);
   cancel_->setAutoDefault(false);
   layout->addWidget(count_);
   layout->addWidget(current_);
@@ -33,11 +33,11 @@ BatchProgressWindow::BatchProgressWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void BatchProgressWindow::Show(const BatchProgress& progress) {
-  count_->setText(QStringLiteral("%1 / %2 個").arg(progress.done).arg(progress.total));
+  count_->setText(tr("%1 / %2 個").arg(progress.done).arg(progress.total));
   current_->setText(QString::fromStdString(DisplayName(progress.current)));
   bytes_->setText(progress.bytes > 0
-                      ? QLocale().formattedDataSize(static_cast<qint64>(progress.bytes)) +
-                            QStringLiteral(" コピーしました")
+                      ? tr("%1 コピーしました")
+                            .arg(QLocale().formattedDataSize(static_cast<qint64>(progress.bytes)))
                       : QString());
   bar_->setRange(0, static_cast<int>(std::min<std::size_t>(progress.total, INT_MAX)));
   bar_->setValue(static_cast<int>(std::min<std::size_t>(progress.done, INT_MAX)));
@@ -46,7 +46,7 @@ void BatchProgressWindow::Show(const BatchProgress& progress) {
 void BatchProgressWindow::reject() {
   // Stays up until the batch ends: the item in progress is still being finished.
   cancel_->setEnabled(false);
-  cancel_->setText(QStringLiteral("中止しています…"));
+  cancel_->setText(tr("中止しています…"));
   emit CancelRequested();
 }
 

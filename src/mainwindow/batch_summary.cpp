@@ -39,18 +39,25 @@ BatchTally TallyBatch(const CheckedBatch& batch) {
 QString BatchSummary(const BatchTally& tally, bool undoable) {
   QStringList parts;
   if (tally.operation != BatchOperation::Renumber) {
-    parts << Counted("%n 件の名前を変えました", tally.done);
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件の名前を変えました"), tally.done);
   } else if (tally.makeFolders) {
-    parts << Counted("temp にフォルダを %n 件作りました", tally.done);
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "temp にフォルダを %n 件作りました"),
+                     tally.done);
   } else {
-    parts << Counted("%n 件を temp にコピーしました", tally.done);
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件を temp にコピーしました"),
+                     tally.done);
   }
-  if (tally.unchanged > 0) parts << Counted("%n 件は変更なし", tally.unchanged);
-  if (tally.skipped > 0) parts << Counted("%n 件は番号なし", tally.skipped);
-  if (tally.conflicts > 0) parts << Counted("%n 件が衝突", tally.conflicts);
-  if (tally.failed > 0) parts << Counted("%n 件が失敗", tally.failed);
+  if (tally.unchanged > 0)
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件は変更なし"), tally.unchanged);
+  if (tally.skipped > 0)
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件は番号なし"), tally.skipped);
+  if (tally.conflicts > 0)
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件が衝突"), tally.conflicts);
+  if (tally.failed > 0)
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件が失敗"), tally.failed);
   if (tally.ruleError) parts << QCoreApplication::translate("BatchSummary", "規則の誤りで打ち切り");
-  if (tally.notRun > 0) parts << Counted("%n 件は未処理", tally.notRun);
+  if (tally.notRun > 0)
+    parts << Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件は未処理"), tally.notRun);
   QString text = parts.join(QCoreApplication::translate("BatchSummary", "、"));
   if (tally.stopped) text = QCoreApplication::translate("BatchSummary", "中止しました: ") + text;
   if (undoable && tally.done > 0) {
@@ -66,10 +73,10 @@ QString UndoSummary(const UndoOutcome& outcome) {
     if (item.status == StepStatus::Done) ++done;
     if (item.status == StepStatus::Failed) ++failed;
   }
-  QString text = Counted("%n 件を元に戻しました", done);
+  QString text = Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件を元に戻しました"), done);
   if (failed > 0) {
     text += QCoreApplication::translate("BatchSummary", "、") +
-            Counted("%n 件は戻せませんでした", failed);
+            Counted(QT_TRANSLATE_N_NOOP("BatchSummary", "%n 件は戻せませんでした"), failed);
   }
   return text;
 }

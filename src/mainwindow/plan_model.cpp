@@ -2,6 +2,7 @@
 
 #include <QBrush>
 
+#include "base/translation.h"
 #include "batch/batch_report.h"
 #include "browser/glyphs.h"
 
@@ -17,14 +18,14 @@ std::string PlanModel::StatusText(int row) const {
   const auto i = static_cast<std::size_t>(row);
   const BatchStep& step = plan_.steps[i];
   if (!plan_.Reaches(i) && step.status != StepStatus::RuleError) {
-    return "処理されません (前の項目の規則の誤りで打ち切り)";
+    return Tr("処理されません (前の項目の規則の誤りで打ち切り)");
   }
   switch (step.status) {
-    case StepStatus::ToDo: return "変換します";
-    case StepStatus::Unchanged: return "変わりません (すでにその名前です)";
-    case StepStatus::Skipped: return "対象外 (番号がありません)";
-    case StepStatus::Conflict: return "衝突: " + step.reason;
-    case StepStatus::RuleError: return "規則の誤り: " + step.reason;
+    case StepStatus::ToDo: return Tr("変換します");
+    case StepStatus::Unchanged: return Tr("変わりません (すでにその名前です)");
+    case StepStatus::Skipped: return Tr("対象外 (番号がありません)");
+    case StepStatus::Conflict: return Substitute(Tr("衝突: %1"), {step.reason.str()});
+    case StepStatus::RuleError: return Substitute(Tr("規則の誤り: %1"), {step.reason.str()});
     default: return step.reason;
   }
 }
@@ -55,9 +56,9 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
 QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case 0: return QStringLiteral("今の名前");
-    case 1: return QStringLiteral("変換後の名前");
-    default: return QStringLiteral("状態");
+    case 0: return tr("今の名前");
+    case 1: return tr("変換後の名前");
+    default: return tr("状態");
   }
 }
 

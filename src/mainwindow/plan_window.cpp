@@ -25,7 +25,7 @@ PlanWindow::PlanWindow(QWidget* mainWindow, const Services& services)
     if (isVisible()) worker_->Again(++requested_);
     tempFollower_->ReadingDone();
   };
-  setWindowTitle(QStringLiteral("変換一覧"));
+  setWindowTitle(tr("変換一覧"));
   resize(760, 420);
   auto* layout = new QVBoxLayout(this);
   table_ = new QTableView(this);
@@ -42,7 +42,7 @@ PlanWindow::PlanWindow(QWidget* mainWindow, const Services& services)
   auto* bottom = new QHBoxLayout;
   summary_ = new QLabel(this);
   summary_->setTextFormat(Qt::PlainText);
-  convert_ = new QPushButton(QStringLiteral("変換"), this);
+  convert_ = new QPushButton(tr("変換"), this);
   bottom->addWidget(summary_, 1);
   bottom->addWidget(convert_);
   layout->addLayout(bottom);
@@ -74,10 +74,11 @@ void PlanWindow::Show(PlanResult& result) {
   }
   const std::size_t rows = result.plan.steps.size();
   model_.Replace(std::move(result.plan));
-  std::string text =
-      std::to_string(rows) + " 件中 " + std::to_string(model_.Conflicts()) + " 件が衝突";
-  if (!result.tempProblem.empty()) text += " (" + result.tempProblem + ")";
-  summary_->setText(QString::fromStdString(text));
+  QString text = tr("%1 件中 %2 件が衝突").arg(rows).arg(model_.Conflicts());
+  if (!result.tempProblem.empty()) {
+    text += QStringLiteral(" (%1)").arg(QString::fromStdString(result.tempProblem));
+  }
+  summary_->setText(text);
   convert_->setEnabled(rows > 0);
 }
 

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/translation.h"
 #include "batch/batches.h"
 #include "batch/journal.h"
 #include "batch/undo.h"
@@ -66,9 +67,9 @@ QFont WindowFont() {
   return font;
 }
 
-TLabel* MakeLabel(QWidget* parent, const char* caption, QRect bounds) {
+TLabel* MakeLabel(QWidget* parent, const QString& caption, QRect bounds) {
   auto* label = new TLabel(parent);
-  label->SetCaption(caption);
+  label->SetCaption(caption.toStdString());
   // The designed heights fit a 12-pixel bitmap font; a scalable face needs its full line height
   // or the descenders are cut.
   bounds.setHeight(std::max(bounds.height(), label->fontMetrics().height()));
@@ -91,12 +92,12 @@ TSpinEdit* MakeSpinEdit(QWidget* parent, const Services& services, QRect bounds,
 }
 
 // A section title: white text centred on its filled rectangle.
-TLabel* MakeBadge(QWidget* parent, const char* caption, QRect shapeBounds, const QColor& fill,
+TLabel* MakeBadge(QWidget* parent, const QString& caption, QRect shapeBounds, const QColor& fill,
                   TShape*& shape) {
   shape = new TShape(parent, fill, fill);
   shape->setGeometry(shapeBounds);
   auto* label = new TLabel(parent);
-  label->SetCaption(caption);
+  label->SetCaption(caption.toStdString());
   label->setGeometry(shapeBounds);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -222,13 +223,13 @@ void TForm1::BuildControls() {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);  // the system's button face
 
-  File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  Exit1 = File1->addAction(QStringLiteral("終了(&X)"));
-  Edit1 = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-  Undo1 = Edit1->addAction(QStringLiteral("元に戻す(&U)"));
+  File1 = menuBar()->addMenu(tr("ファイル(&F)"));
+  Exit1 = File1->addAction(tr("終了(&X)"));
+  Edit1 = menuBar()->addMenu(tr("編集(&E)"));
+  Undo1 = Edit1->addAction(tr("元に戻す(&U)"));
   Undo1->setShortcut(QKeySequence::Undo);
-  View1 = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-  List1 = View1->addAction(QStringLiteral("変換一覧(&L)"));
+  View1 = menuBar()->addMenu(tr("表示(&V)"));
+  List1 = View1->addAction(tr("変換一覧(&L)"));
   List1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
   Help1 = menuBar()->addMenu(tr("ヘルプ(&H)"));
   Guide1 = Help1->addAction(tr("使い方(&H)"));
@@ -260,19 +261,19 @@ void TForm1::BuildControls() {
   PageControl1->setGeometry(8, 192, 361, 73);
   TabSheet1 = new QWidget;
   TabSheet2 = new QWidget;
-  PageControl1->addTab(TabSheet1, QStringLiteral("数値"));
-  PageControl1->addTab(TabSheet2, QStringLiteral("文字"));
+  PageControl1->addTab(TabSheet1, tr("数値"));
+  PageControl1->addTab(TabSheet2, tr("文字"));
   PageControl1->setCurrentIndex(0);
 
-  Label3 = MakeBadge(TabSheet1, "位置", QRect(16, 14, 73, 19), Qt::black, Shape1);
+  Label3 = MakeBadge(TabSheet1, tr("位置"), QRect(16, 14, 73, 19), Qt::black, Shape1);
   SpinEdit2 = MakeSpinEdit(TabSheet1, environment_.services, QRect(96, 13, 81, 21), 1, 20, 2, 1);
-  Label4 = MakeBadge(TabSheet1, "増減", QRect(184, 14, 73, 19), Qt::black, Shape2);
+  Label4 = MakeBadge(TabSheet1, tr("増減"), QRect(184, 14, 73, 19), Qt::black, Shape2);
   SpinEdit1 = MakeSpinEdit(TabSheet1, environment_.services, QRect(264, 12, 81, 21), 0, 0, 0, 0);
 
-  Label11 = MakeBadge(TabSheet2, "種類", QRect(16, 14, 73, 19), Qt::black, Shape4);
+  Label11 = MakeBadge(TabSheet2, tr("種類"), QRect(16, 14, 73, 19), Qt::black, Shape4);
   ComboBox2 = new QComboBox(TabSheet2);
   ComboBox2->setGeometry(93, 13, 121, 20);
-  ComboBox2->addItems({QStringLiteral("大文字→小文字"), QStringLiteral("小文字→大文字")});
+  ComboBox2->addItems({tr("大文字→小文字"), tr("小文字→大文字")});
   ComboBox2->setCurrentIndex(-1);
 
   Panel1 = new QFrame(Client);
@@ -280,14 +281,14 @@ void TForm1::BuildControls() {
   Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Panel1->setLineWidth(1);
   Panel1->setMidLineWidth(0);
-  Label6 = MakeBadge(Panel1, "サンプル", QRect(16, 11, 73, 19), Qt::gray, Shape3);
-  Label9 = MakeLabel(Panel1, "Before：", QRect(104, 16, 48, 12));
+  Label6 = MakeBadge(Panel1, tr("サンプル"), QRect(16, 11, 73, 19), Qt::gray, Shape3);
+  Label9 = MakeLabel(Panel1, tr("Before："), QRect(104, 16, 48, 12));
   Label5 = MakeLabel(Panel1, "", QRect(152, 16, 0, 12));
-  Label8 = MakeLabel(Panel1, "▼", QRect(112, 32, 12, 12));
-  Label10 = MakeLabel(Panel1, "After  ：", QRect(104, 48, 48, 12));
+  Label8 = MakeLabel(Panel1, QStringLiteral("▼"), QRect(112, 32, 12, 12));
+  Label10 = MakeLabel(Panel1, tr("After  ："), QRect(104, 48, 48, 12));
   Label7 = MakeLabel(Panel1, "", QRect(152, 48, 0, 12));
 
-  PMBtn = new TButton(QStringLiteral("変換(&M)"), Client);
+  PMBtn = new TButton(tr("変換(&M)"), Client);
   PMBtn->setGeometry(184, 368, 185, 25);
 
   QFont titleFont = font();
@@ -298,7 +299,7 @@ void TForm1::BuildControls() {
   Label1->SetCaption("Ostrel ver3.1");
   Label1->setGeometry(18, 367 - 2, 133, std::max(16, Label1->fontMetrics().height()));
   Label1->setStyleSheet(QStringLiteral("color: navy;"));
-  Label2 = MakeLabel(Client, "© Ostrel developers", QRect(10, 383, 145, 12));
+  Label2 = MakeLabel(Client, QStringLiteral("© Ostrel developers"), QRect(10, 383, 145, 12));
   Label2->setStyleSheet(QStringLiteral("color: teal;"));
 
   // Below the client area, so it covers no control; the client never gets smaller than its
@@ -405,9 +406,9 @@ void TForm1::FormCreate() {
         saved.clear();
       } catch (const Exception& error) {
         // Asked for by name: say why it is not shown, then show the saved folder.
-        environment_.services.report(EInOutError(0, "フォルダ " +
-                                                        DisplayName(environment_.startFolder) +
-                                                        " を開けません: " + error.Message()));
+        environment_.services.report(
+            EInOutError(0, Substitute(Tr("フォルダ %1 を開けません: %2"),
+                                      {DisplayName(environment_.startFolder), error.Message()})));
       }
     }
     if (!saved.empty()) DirectoryListBox1->ChangeFolder(saved);
@@ -561,8 +562,8 @@ void TForm1::PMBtnClick() {
     batch_->Aside([&] { journal = environment_.journal->Begin(batch); });
   } catch (const JournalUnavailable& error) {
     // A batch that cannot be undone runs only when the user says so.
-    if (!environment_.confirm(error.Message() +
-                              "\n記録なしで実行しますか？ (この変換は元に戻せません)")) {
+    if (!environment_.confirm(error.Message() + "\n" +
+                              Tr("記録なしで実行しますか？ (この変換は元に戻せません)"))) {
       return;
     }
     batch.notes.push_back(error.Message());
@@ -664,7 +665,10 @@ void TForm1::Undo1Click() {
   const auto newest = NewestUndoable(*environment_.journal);
   UpdateUndo();
   if (!newest) return;
-  if (!environment_.confirm("次の変換を元に戻しますか？\n" + DescribeBatch(*newest))) return;
+  if (!environment_.confirm(
+          Substitute(Tr("次の変換を元に戻しますか？\n%1"), {DescribeBatch(*newest)}))) {
+    return;
+  }
   BusyCursor busy;
   busy.Show();
   UndoOptions options;

@@ -15,9 +15,9 @@ void InstallTranslators(QCoreApplication& application, Language language) {
           ? translator->load(QStringLiteral("qtbase_ja"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))
           : translator->load(QStringLiteral(":/i18n/ostrel_%1.qm")
-                                 .arg(QString::fromLatin1(LanguageCode(language).data(),
-                                                          static_cast<qsizetype>(
-                                                              LanguageCode(language).size()))));
+                                 .arg(QString::fromLatin1(
+                                     LanguageCode(language).data(),
+                                     static_cast<qsizetype>(LanguageCode(language).size()))));
   // A catalog that is not there leaves the texts as they are written: readable, if not the
   // language asked for.
   if (loaded) {
