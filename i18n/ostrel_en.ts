@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>変換</source>
-        <translation>Convert</translation>
+        <translation>Make the New Names</translation>
     </message>
     <message>
         <source>%1 件中 %2 件が衝突</source>
@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>After  ：</source>
-        <translation>After  :</translation>
+        <translation>After:</translation>
     </message>
     <message>
         <source>変換(&amp;M)</source>
