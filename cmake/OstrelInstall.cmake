@@ -11,21 +11,26 @@ function(ostrel_gzip source output)
                      DEPENDS "${source}" VERBATIM)
 endfunction()
 set(gz "${CMAKE_CURRENT_BINARY_DIR}/compressed")
-file(MAKE_DIRECTORY "${gz}")
-ostrel_gzip("${data}/man/ostrel.1" "${gz}/ostrel.1.gz")
-ostrel_gzip("${data}/man/ostrel-cli.1" "${gz}/ostrel-cli.1.gz")
+file(MAKE_DIRECTORY "${gz}" "${gz}/ja")
+# The pages in English (man1) and in Japanese (ja/man1), where man looks for them by the locale.
+set(man_pages)
+foreach(page ostrel.1 ostrel-cli.1 ja/ostrel.1 ja/ostrel-cli.1)
+  ostrel_gzip("${data}/man/${page}" "${gz}/${page}.gz")
+  list(APPEND man_pages "${gz}/${page}.gz")
+endforeach()
 ostrel_gzip("${data}/debian/changelog" "${gz}/changelog.gz")
-add_custom_target(ostrel_compressed ALL
-                  DEPENDS "${gz}/ostrel.1.gz" "${gz}/ostrel-cli.1.gz" "${gz}/changelog.gz")
+add_custom_target(ostrel_compressed ALL DEPENDS ${man_pages} "${gz}/changelog.gz")
 
 install(TARGETS ostrel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${gz}/ostrel-cli.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${gz}/ja/ostrel-cli.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/ja/man1")
 install(FILES "${data}/bash-completion/ostrel-cli"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
 
 if(TARGET ostrel)
   install(TARGETS ostrel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES "${gz}/ostrel.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES "${gz}/ja/ostrel.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/ja/man1")
   install(FILES "${data}/${OSTREL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   install(FILES "${data}/${OSTREL_APP_ID}.metainfo.xml"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
