@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/translation.h"
 #include "batch/batch_report.h"
 #include "platform/code_page.h"
 
@@ -28,6 +29,20 @@ TEST(ErrorBox, FullStopRule) {
       {"\x83\x41", "\x83\x41."},  // a Shift-JIS character whose trail byte is "A"
   };
   for (const auto& row : rows) EXPECT_EQ(ErrorBoxText(row.message), row.shown) << row.message;
+
+  // The program's own messages, in the active language: a full stop after a word, none after a
+  // closing bracket.
+  const struct {
+    std::string message;
+    bool fullStop;
+  } messages[] = {
+      {Substitute(Tr("%1 に書き込めません"), {"videvu.ini"}), true},
+      {Substitute(Tr("'%1' は整数ではありません"), {"12a"}), true},
+      {Substitute(Tr("I/O エラー (%1)"), {"21"}), false},
+  };
+  for (const auto& row : messages) {
+    EXPECT_EQ(ErrorBoxText(row.message), row.message + (row.fullStop ? "." : "")) << row.message;
+  }
 }
 
 }  // namespace
@@ -44,8 +59,9 @@ TEST(ErrorBox, FixedTextsAreNeverDecodedAsNames) {
     SetActiveCodePage(CodePageForCodeset(codeset));
     EXPECT_EQ(ErrorBoxShownText(Exception("videvu.ini に書き込めません")),
               QStringLiteral("videvu.ini に書き込めません."));
+    // The same text in the active language: as written in Japanese, else from the catalog.
     EXPECT_EQ(ErrorBoxShownText(EInOutError(5)),
-              QStringLiteral("ファイルへのアクセスが拒否されました."));
+              QString::fromUtf8(Tr("ファイルへのアクセスが拒否されました")) + ".");
   }
   SetActiveCodePage(ShiftJisCodePage());
   BatchPlan plan = PlanBatch({"/tmp",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "browser/listening_services.h"
 #include "platform/code_page.h"
 #include "platform/path_text.h"
@@ -144,7 +145,7 @@ TEST_F(FolderListTest, FailuresChangeNothingAndFireNothing) {
   test::NotificationCount changes(box.OnChange);
   for (const std::string& text : {tmp / "missing", std::string("[missing]"), tmp / "Tools/x/y"}) {
     EXPECT_THAT([&] { box.ChangeFolder(text); },
-                ThrowsMessage<EInOutError>("ファイルが見つかりません"))
+                ThrowsMessage<EInOutError>(Tr("ファイルが見つかりません")))
         << text;
     EXPECT_EQ(box.CurrentFolder(), tmp / "Photos");
     EXPECT_EQ(ReadCurrentDir(), tmp / "Photos");

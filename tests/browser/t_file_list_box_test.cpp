@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/translation.h"
 #include "browser/listening_services.h"
 #include "listing/file_entries.h"
 #include "platform/code_page.h"
@@ -186,7 +187,8 @@ TEST_F(FileListTest, ApplyPathWithFolderPatternAndFileName) {
   // A hidden file is a file: the mask becomes its name; a FIFO is not, and is refused.
   ASSERT_EQ(mkfifo((tmp / "Photos/pipe").c_str(), 0644), 0);
   EXPECT_THAT([&] { box.ApplyPath(tmp / "Photos/pipe"); },
-              ThrowsMessage<EInvalidOperation>("不正なファイル名 - " + (tmp / "Photos/pipe")));
+              ThrowsMessage<EInvalidOperation>(
+                  Substitute(Tr("不正なファイル名 - %1"), {tmp / "Photos/pipe"})));
 
   box.ApplyPath("../Other");
   EXPECT_EQ(box.CurrentFolder(), tmp / "Other");
@@ -272,7 +274,7 @@ TEST_F(FileListTest, FolderDeletedFromOutside) {
   ASSERT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
   std::filesystem::remove_all(tmp / "gone");
   test::NotificationCount changes(box.OnChange);
-  EXPECT_THAT([&] { box.Refresh(); }, ThrowsMessage<EInOutError>("ファイルが見つかりません"));
+  EXPECT_THAT([&] { box.Refresh(); }, ThrowsMessage<EInOutError>(Tr("ファイルが見つかりません")));
   EXPECT_EQ(Texts(box), (Names{"a.txt", "b.txt"}));
   EXPECT_EQ(box.CurrentFolder(), tmp / "gone");
   EXPECT_EQ(changes.count(), 0);

@@ -17,6 +17,7 @@
 #include "mainwindow/background_batch.h"
 #include "mainwindow/batch_progress_window.h"
 #include "support/faults.h"
+#include "support/texts.h"
 
 namespace ostrel {
 namespace {
@@ -69,13 +70,14 @@ TEST_F(ProgressTest, DISABLED_EscapeCancelsChild) {
   });
   QTest::mouseClick(form.PMBtn, Qt::LeftButton);
   EXPECT_TRUE(seen);
-  EXPECT_EQ(shown, QStringLiteral("変換中"));
+  EXPECT_EQ(shown, test::TrQt("ostrel::BatchProgressWindow", "変換中"));
   const int copies = WholeCopies(folder + "/temp");
   EXPECT_GT(copies, 0);
   EXPECT_LT(copies, kFiles);
   ASSERT_EQ(errors.Messages().size(), 1u);
-  EXPECT_EQ(errors.Messages()[0], "中止しました: " + std::to_string(copies) + " 個を変換し、" +
-                                      std::to_string(kFiles - copies) + " 個は変換していません");
+  EXPECT_EQ(errors.Messages()[0],
+            Substitute(Tr("中止しました: %1 個を変換し、%2 個は変換していません"),
+                       {std::to_string(copies), std::to_string(kFiles - copies)}));
   // Both lists were refreshed before the report: temp shows among the folders.
   bool tempShown = false;
   for (int i = 0; i < form.DirectoryListBox1->Count(); ++i) {

@@ -5,6 +5,7 @@
 #include "form_fixture.h"
 #include "support/faults.h"
 #include "support/process.h"
+#include "support/texts.h"
 
 namespace ostrel {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(BatchFolderTest, AFolderDeletedBehindTheWindowIsNeverReplacedByItsParent)
     }
     ASSERT_FALSE(errors.Messages().empty());
     EXPECT_EQ(errors.Messages().back(),
-              "フォルダ " + folder + " が見つかりません (移動または削除されました)");
+              Substitute(Tr("フォルダ %1 が見つかりません (移動または削除されました)"), {folder}));
     EXPECT_EQ(form.FileListBox1->Mask(), "*.*");
     window.reset();
     test::Shell("rm -rf '" + (dir / "parent") + "'");
@@ -151,8 +152,10 @@ TEST_F(BatchFolderTest, CtrlZTakesTheLastBatchBackOnceConfirmed) {
   answer = false;
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].rfind(
-                "次の変換を元に戻しますか？\n#1 大文字→小文字、2 個、" + (dir / "work") + "、", 0),
+  // The batch described up to its time, which varies.
+  const std::string described = Substitute(TrN("#%1 %2、%3 個、%4、%5", 2),
+                                           {"1", Tr("大文字→小文字"), "2", dir / "work", ""});
+  EXPECT_EQ(questions[0].rfind(Substitute(Tr("次の変換を元に戻しますか？\n%1"), {described}), 0),
             0u)
       << questions[0];
   EXPECT_EQ(ListFolder(dir / "work"), "img_0001.jpg notes.txt");
@@ -178,8 +181,10 @@ TEST_F(BatchFolderTest, AJournalThatCannotBeWrittenAsksBeforeABatchThatCouldNotB
   answer = false;
   LowerCaseEverything();
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].rfind("元に戻すための記録を書けません: ", 0), 0u) << questions[0];
-  EXPECT_NE(questions[0].find("\n記録なしで実行しますか？ (この変換は元に戻せません)"),
+  EXPECT_EQ(questions[0].rfind(Substitute(Tr("元に戻すための記録を書けません: %1"), {""}), 0), 0u)
+      << questions[0];
+  EXPECT_NE(questions[0].find(std::string("\n") +
+                              Tr("記録なしで実行しますか？ (この変換は元に戻せません)")),
             std::string::npos);
   EXPECT_EQ(ListFolder(dir / "work"), "IMG_0001.JPG");  // declined: nothing done
 

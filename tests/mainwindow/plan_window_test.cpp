@@ -15,12 +15,23 @@
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
 #include "support/faults.h"
+#include "support/texts.h"
 
 namespace ostrel {
 namespace {
 
 using test::FormTest;
 using test::ListFolder;
+using test::TrQt;
+
+// A row's status in words, as the list shows it.
+std::string ToDo() { return Tr("変換します"); }
+std::string Conflict(const char* reason) { return Substitute(Tr("衝突: %1"), {Tr(reason)}); }
+std::string NotReached() { return Tr("処理されません (前の項目の規則の誤りで打ち切り)"); }
+// The line below the list: how many of how many rows conflict.
+std::string Conflicts(int of, int conflicts) {
+  return TrQt("ostrel::PlanWindow", "%1 件中 %2 件が衝突").arg(of).arg(conflicts).toStdString();
+}
 
 class PlanWindowTest : public FormTest {
 protected:
@@ -61,18 +72,20 @@ TEST_F(PlanWindowTest, EveryKindOfConflictInWordsAndInRed) {
   TForm1& form = OpenWithList(dir / "work");
   ASSERT_NE(form.PlanList(), nullptr);
   EXPECT_TRUE(form.PlanList()->isVisible());
-  EXPECT_EQ(form.PlanList()->windowTitle(), QStringLiteral("変換一覧"));
+  EXPECT_EQ(form.PlanList()->windowTitle(), TrQt("ostrel::PlanWindow", "変換一覧"));
   EXPECT_EQ(Rows(),
             (std::vector<std::string>{
-                "a1.txt | temp/a2.txt | 変換します",
-                "a09.txt | temp/a10.txt | 衝突: ほかの項目と同じ新しい名前になります",
-                "a9.txt | temp/a10.txt | 衝突: ほかの項目と同じ新しい名前になります",
-                "b1.txt | temp/b2.txt | 衝突: 同じ名前の項目がすでにあります",
-                "c20041231235959.txt |  | 規則の誤り: '20041231235959' は整数ではありません",
-                "d1.txt | temp/d2.txt | 処理されません (前の項目の規則の誤りで打ち切り)",
-                "readme.txt |  | 処理されません (前の項目の規則の誤りで打ち切り)",
+                "a1.txt | temp/a2.txt | " + ToDo(),
+                "a09.txt | temp/a10.txt | " + Conflict("ほかの項目と同じ新しい名前になります"),
+                "a9.txt | temp/a10.txt | " + Conflict("ほかの項目と同じ新しい名前になります"),
+                "b1.txt | temp/b2.txt | " + Conflict("同じ名前の項目がすでにあります"),
+                "c20041231235959.txt |  | " +
+                    Substitute(Tr("規則の誤り: %1"),
+                               {Substitute(Tr("'%1' は整数ではありません"), {"20041231235959"})}),
+                "d1.txt | temp/d2.txt | " + NotReached(),
+                "readme.txt |  | " + NotReached(),
             }));
-  EXPECT_EQ(Summary(), "7 件中 4 件が衝突");
+  EXPECT_EQ(Summary(), Conflicts(7, 4));
   PlanModel& model = form.PlanList()->Model();
   EXPECT_EQ(model.data(model.index(1, 2), Qt::ForegroundRole).value<QBrush>().color(),
             QColor(Qt::red));
@@ -84,33 +97,34 @@ TEST_F(PlanWindowTest, EveryKindOfConflictInWordsAndInRed) {
   dir.MakeFile("other/temp", "a file");
   window.reset();
   OpenWithList(dir / "other");
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"temp |  | 対象外 (番号がありません)",
-                                              "x1.txt | temp/x2.txt | 衝突: temp を使えません"}));
-  EXPECT_EQ(Summary(), "2 件中 1 件が衝突 (temp がフォルダではありません)");
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{std::string("temp |  | ") + Tr("対象外 (番号がありません)"),
+                                      "x1.txt | temp/x2.txt | " + Conflict("temp を使えません")}));
+  EXPECT_EQ(Summary(), Conflicts(2, 1) + " (" + Tr("temp がフォルダではありません") + ")");
 }
 
 TEST_F(PlanWindowTest, FollowsTheWindowLive) {
   dir.MakeFile("work/IMG_2004_01.JPG");
   dir.MakeFile("work/Notes.TXT");
   TForm1& form = OpenWithList(dir / "work");
-  EXPECT_EQ(Rows()[0], "IMG_2004_01.JPG | temp/IMG_2005_01.JPG | 変換します");
+  EXPECT_EQ(Rows()[0], "IMG_2004_01.JPG | temp/IMG_2005_01.JPG | " + ToDo());
   // A position typed: the second number moves.
   form.SpinEdit2->setFocus();
   form.SpinEdit2->selectAll();
   QTest::keyClicks(form.SpinEdit2, "2");
-  EXPECT_EQ(Rows()[0], "IMG_2004_01.JPG | temp/IMG_2004_02.JPG | 変換します");
+  EXPECT_EQ(Rows()[0], "IMG_2004_01.JPG | temp/IMG_2004_02.JPG | " + ToDo());
   // The characters page, then only one item selected.
   form.PageControl1->setCurrentIndex(1);
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"IMG_2004_01.JPG | img_2004_01.jpg | 変換します",
-                                              "Notes.TXT | notes.txt | 変換します"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"IMG_2004_01.JPG | img_2004_01.jpg | " + ToDo(),
+                                              "Notes.TXT | notes.txt | " + ToDo()}));
   ClickFile("Notes.TXT");
-  EXPECT_EQ(Rows(), std::vector<std::string>{"Notes.TXT | notes.txt | 変換します"});
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Notes.TXT | notes.txt | " + ToDo()});
   // After a batch the list shows the folder as it is now: nothing selected.
   QTest::mouseClick(form.PlanList()->ConvertButton(), Qt::LeftButton);
   EXPECT_EQ(ListFolder(dir / "work"), "IMG_2004_01.JPG notes.txt");
   EXPECT_EQ(Rows(), std::vector<std::string>{});
   EXPECT_FALSE(form.PlanList()->ConvertButton()->isEnabled());
-  EXPECT_EQ(Summary(), "0 件中 0 件が衝突");
+  EXPECT_EQ(Summary(), Conflicts(0, 0));
 }
 
 TEST_F(PlanWindowTest, ItsConvertButtonDoesWhatAltMDoes) {
@@ -164,10 +178,13 @@ TEST_F(PlanWindowTest, AnItemMadeUnderANewNameBecomesAConflict) {
     if (c.tempThere) dir.MakeFolder("work/temp");
     TForm1& form = OpenWithList(dir / "work");
     form.PageControl1->setCurrentIndex(c.page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows()[0].find("変換します") != std::string::npos; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Rows()[0].find("| " + ToDo()) != std::string::npos; }));
     dir.MakeFile(c.made);
-    QTRY_VERIFY_WITH_TIMEOUT(Rows()[0].find("衝突") != std::string::npos, 10000);
-    EXPECT_EQ(Summary().rfind("1 件中 1 件が衝突", 0), 0u) << Summary();
+    // The status says it conflicts, whatever the reason.
+    const std::string conflict = "| " + Substitute(Tr("衝突: %1"), {""});
+    QTRY_VERIFY_WITH_TIMEOUT(Rows()[0].find(conflict) != std::string::npos, 10000);
+    EXPECT_EQ(Summary().rfind(Conflicts(1, 1), 0), 0u) << Summary();
     window.reset();
   }
 }

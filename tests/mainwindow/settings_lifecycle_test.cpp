@@ -4,6 +4,7 @@
 #include "browser/t_directory_list_box.h"
 #include "form_fixture.h"
 #include "support/faults.h"
+#include "support/texts.h"
 
 namespace ostrel {
 namespace {
@@ -33,7 +34,11 @@ TEST_F(FormTest, AFolderNamedOnTheCommandLineWinsOverTheSavedOneForThatRun) {
   window.reset();
   EXPECT_EQ(Open(dir / "missing").DirectoryListBox1->CurrentFolder(), dir / "saved");
   ASSERT_EQ(errors.Messages().size(), 1u);
-  EXPECT_EQ(errors.Messages()[0].rfind("フォルダ " + (dir / "missing") + " を開けません: ", 0), 0u);
+  // The folder named, then why it cannot be opened.
+  EXPECT_EQ(errors.Messages()[0].rfind(
+                Substitute(Tr("フォルダ %1 を開けません: %2"), {dir / "missing", ""}), 0),
+            0u)
+      << errors.Messages()[0];
 }
 
 TEST_F(FormTest, AFirstStartOpensTheHomeFolderNotTheProgramOne) {
@@ -68,7 +73,7 @@ TEST_F(FormTest, UnwritableSettingsAreReportedAndTheOldFileStays) {
   if (!immutable.Set()) GTEST_SKIP() << "chattr +i is not permitted here";
   form.close();
   ASSERT_EQ(errors.Messages().size(), 1u);
-  EXPECT_EQ(errors.Messages()[0], "videvu.ini に書き込めません");
+  EXPECT_EQ(errors.Messages()[0], Substitute(Tr("%1 に書き込めません"), {"videvu.ini"}));
   EXPECT_EQ(ReadFile(SettingsFile()), "[videvu]\ntop=1\n");
   EXPECT_FALSE(form.isVisible());  // the close went on
 }

@@ -15,6 +15,7 @@
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_label.h"
 #include "support/faults.h"
+#include "support/texts.h"
 
 namespace ostrel {
 namespace {
@@ -22,6 +23,14 @@ namespace {
 using test::FormTest;
 using test::ListFolder;
 using test::ReadFile;
+using test::TrQt;
+
+// The window's own words in the active language.
+QString Caption(const char* text) { return TrQt("ostrel::TForm1", text); }
+// The status line's words after a batch: a count, the separator between counts, the promise.
+QString Counted(const char* text, int count) { return TrQt("BatchSummary", text, count); }
+QString And() { return TrQt("BatchSummary", "、"); }
+QString Undoable() { return TrQt("BatchSummary", " — Ctrl+Z で元に戻せます"); }
 
 std::vector<std::string> Names(TForm1& form) {
   std::vector<std::string> names;
@@ -55,14 +64,14 @@ TEST_F(FormTest, LayoutNamesBoundsAndCaptions) {
   for (const auto& row : rows) EXPECT_EQ(row.control->geometry(), row.bounds) << row.control;
   EXPECT_EQ(form.Client->geometry().topLeft(), QPoint(0, form.menuBar()->height()));
   EXPECT_EQ(form.windowTitle(), "Ostrel");
-  EXPECT_EQ(form.PMBtn->text(), "変換(&M)");
+  EXPECT_EQ(form.PMBtn->text(), Caption("変換(&M)"));
   EXPECT_EQ(form.Label1->Caption(), "Ostrel ver3.1");
-  EXPECT_EQ(form.Label9->Caption(), "Before：");
-  EXPECT_EQ(form.Label10->Caption(), "After  ：");
-  EXPECT_EQ(form.PageControl1->tabText(0), "数値");
-  EXPECT_EQ(form.PageControl1->tabText(1), "文字");
+  EXPECT_EQ(form.Label9->Caption(), Caption("Before：").toStdString());
+  EXPECT_EQ(form.Label10->Caption(), Caption("After  ：").toStdString());
+  EXPECT_EQ(form.PageControl1->tabText(0), Caption("数値"));
+  EXPECT_EQ(form.PageControl1->tabText(1), Caption("文字"));
   EXPECT_EQ(form.ComboBox1->currentText(), "File");
-  EXPECT_EQ(form.ComboBox2->currentText(), "大文字→小文字");
+  EXPECT_EQ(form.ComboBox2->currentText(), Caption("大文字→小文字"));
   EXPECT_EQ(form.SpinEdit2->text(), "1");
   EXPECT_EQ(form.SpinEdit2->maxLength(), 2);
   EXPECT_EQ(form.SpinEdit1->text(), "0");
@@ -140,7 +149,8 @@ TEST_F(FormTest, TypicalRenumberingStepByStep) {
   TypeInto(form.SpinEdit1, "-1");
   EXPECT_EQ(form.Label7->Caption(), "IMG_001.JPG");
   // The lone "-" on the way was no integer, and the error box said so.
-  EXPECT_EQ(errors.Messages(), std::vector<std::string>{"'-' は整数ではありません"});
+  EXPECT_EQ(errors.Messages(),
+            std::vector<std::string>{Substitute(Tr("'%1' は整数ではありません"), {"-"})});
   TypeInto(form.SpinEdit2, "2");
   EXPECT_EQ(form.Label7->Caption(), "");  // no second number
   TypeInto(form.SpinEdit2, "1");
@@ -218,7 +228,7 @@ TEST_F(FormTest, EmptiedPositionShowsTheErrorAndKeepsTheAfterText) {
   form.SpinEdit2->end(false);
   QTest::keyClick(form.SpinEdit2, Qt::Key_Backspace);
   ASSERT_EQ(errors.Messages().size(), 1u);
-  EXPECT_EQ(errors.Messages()[0], "'' は整数ではありません");
+  EXPECT_EQ(errors.Messages()[0], Substitute(Tr("'%1' は整数ではありません"), {""}));
   EXPECT_EQ(form.Label5->Caption(), "img5.jpg");
   EXPECT_EQ(form.Label7->Caption(), "img6.jpg");
   // The program goes on: typing a position again previews again.
@@ -238,7 +248,8 @@ TEST_F(FormTest, AltMUsesTheTextsAsTheyStandTheMouseClampsFirst) {
 
   QTest::keyClick(form.SpinEdit2, Qt::Key_M, Qt::AltModifier);
   ASSERT_EQ(errors.Messages().size(), 2u);
-  EXPECT_EQ(errors.Messages()[1], "リストのインデックスが範囲を超えています (-1)");
+  EXPECT_EQ(errors.Messages()[1],
+            Substitute(Tr("リストのインデックスが範囲を超えています (%1)"), {"-1"}));
   EXPECT_EQ(form.SpinEdit2->text(), "0");
   EXPECT_EQ(QApplication::focusWidget(), form.SpinEdit2);
   EXPECT_EQ(ListFolder(dir / "work/temp"), "");  // temp made, nothing copied
@@ -304,15 +315,21 @@ TEST_F(FormTest, CaptionsReadAsWrittenUnderEveryCodePageAndNamesInTheirOwn) {
     SCOPED_TRACE(codeset);
     SetActiveCodePage(CodePageForCodeset(codeset));
     TForm1& form = Open();
+    // The window's words in the active language (as written, in Japanese), and the signs and
+    // names that every language shares.
     const struct {
       TLabel* label;
-      const char* text;
-    } rows[] = {{form.Label3, "位置"},          {form.Label4, "増減"},
-                {form.Label11, "種類"},         {form.Label6, "サンプル"},
-                {form.Label9, "Before："},      {form.Label8, "▼"},
-                {form.Label1, "Ostrel ver3.1"}, {form.Label2, "© Ostrel developers"}};
+      QString text;
+    } rows[] = {{form.Label3, Caption("位置")},
+                {form.Label4, Caption("増減")},
+                {form.Label11, Caption("種類")},
+                {form.Label6, Caption("サンプル")},
+                {form.Label9, Caption("Before：")},
+                {form.Label8, QStringLiteral("▼")},
+                {form.Label1, QStringLiteral("Ostrel ver3.1")},
+                {form.Label2, QStringLiteral("© Ostrel developers")}};
     for (const auto& row : rows) {
-      EXPECT_EQ(row.label->text(), QString::fromUtf8(row.text)) << row.text;
+      EXPECT_EQ(row.label->text(), row.text) << row.text.toStdString();
     }
     form.Label5->SetNameCaption("\x83\x41.txt");  // ア.txt in Shift_JIS
     if (std::string(codeset) == "SHIFT_JIS") {
@@ -338,7 +355,7 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
     int page;   // 0 numbers, 1 case
     bool mode;  // Folder mode
     bool fromList;
-    std::string status;
+    QString status;
     std::string before, after;  // the preview afterwards
     std::string listed;
   };
@@ -349,7 +366,7 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
        0,
        false,
        false,
-       "2 件を temp にコピーしました、1 件が衝突 — Ctrl+Z で元に戻せます",
+       Counted("%n 件を temp にコピーしました", 2) + And() + Counted("%n 件が衝突", 1) + Undoable(),
        "a1.txt",
        "a2.txt",
        "a2.txt a3.txt a4.txt"},
@@ -359,7 +376,8 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
        0,
        false,
        false,
-       "1 件を temp にコピーしました、1 件は番号なし — Ctrl+Z で元に戻せます",
+       Counted("%n 件を temp にコピーしました", 1) + And() + Counted("%n 件は番号なし", 1) +
+           Undoable(),
        "b1.txt",
        "b2.txt",
        "b2.txt"},
@@ -369,7 +387,7 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
        0,
        true,
        true,
-       "temp にフォルダを 2 件作りました — Ctrl+Z で元に戻せます",
+       Counted("temp にフォルダを %n 件作りました", 2) + Undoable(),
        "c1",
        "c2",
        "c2 c6"},
@@ -379,7 +397,7 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
        1,
        false,
        false,
-       "2 件の名前を変えました、1 件は変更なし — Ctrl+Z で元に戻せます",
+       Counted("%n 件の名前を変えました", 2) + And() + Counted("%n 件は変更なし", 1) + Undoable(),
        "img_0001.jpg",
        "img_0001.jpg",
        ""},
@@ -411,7 +429,7 @@ TEST_F(FormTest, AfterABatchTheStatusLineSaysWhatWasDoneAndThePreviewFollows) {
     } else {
       QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
     }
-    EXPECT_EQ(form.StatusBar1->currentMessage().toStdString(), c.status);
+    EXPECT_EQ(form.StatusBar1->currentMessage(), c.status);
     EXPECT_EQ(form.Label5->Caption(), c.before);
     EXPECT_EQ(form.Label7->Caption(), c.after);
     if (c.page == 0) {
@@ -434,20 +452,20 @@ TEST_F(FormTest, CtrlZTakesTheBatchBackAndTheStatusLineSaysSo) {
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
   EXPECT_EQ(ListFolder(dir / "work"), "a.txt b.txt");
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "2 件の名前を変えました — Ctrl+Z で元に戻せます");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), Counted("%n 件の名前を変えました", 2) + Undoable());
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(questions.size(), 1u);
   EXPECT_EQ(ListFolder(dir / "work"), "A.TXT B.TXT");
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "2 件を元に戻しました");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), Counted("%n 件を元に戻しました", 2));
   EXPECT_TRUE(errors.Messages().empty());
 }
 
 TEST_F(FormTest, HelpMenuOpensTheGuideAndTheAboutBoxByTheirKeys) {
   TForm1& form = Open();
   Show();
-  EXPECT_EQ(form.Help1->title(), "ヘルプ(&H)");
-  EXPECT_EQ(form.Guide1->text(), "使い方(&H)");
-  EXPECT_EQ(form.About1->text(), "Ostrel について(&A)");
+  EXPECT_EQ(form.Help1->title(), Caption("ヘルプ(&H)"));
+  EXPECT_EQ(form.Guide1->text(), Caption("使い方(&H)"));
+  EXPECT_EQ(form.About1->text(), Caption("Ostrel について(&A)"));
   EXPECT_EQ(form.menuBar()->actions().last(), form.Help1->menuAction());
 
   // F1 from wherever the focus is.
@@ -477,9 +495,17 @@ TEST_F(FormTest, HelpMenuOpensTheGuideAndTheAboutBoxByTheirKeys) {
   ASSERT_NE(form.About(), nullptr);
   EXPECT_TRUE(form.About()->isVisible());
   const QString about = form.About()->text() + form.About()->informativeText();
-  for (const char* text : {"Ostrel 3.1", "ライセンス", "Ctrl+Z", "ostrel-cli undo"}) {
+  for (const char* text : {"Ostrel 3.1", "Ctrl+Z", "ostrel-cli undo", "All rights reserved"}) {
     EXPECT_TRUE(about.contains(QString::fromUtf8(text))) << text;
   }
+  // The undo promise and the licence, in the active language.
+  EXPECT_EQ(form.About()->informativeText(),
+            TrQt("ostrel::AboutBox",
+                 "<p>どの変換も、「編集」→「元に戻す」(Ctrl+Z) またはコマンド "
+                 "<code style=\"white-space: nowrap\">ostrel-cli undo</code> "
+                 "で、そっくり元に戻せます。プログラムを閉じた後でも戻せます。</p>"
+                 "<p>ライセンス: プロプライエタリ (© 2026 Ostrel developers. All rights "
+                 "reserved.)</p>"));
   // Neither blocks the window: a batch can be set up with the guide open.
   EXPECT_FALSE(form.Guide()->isModal());
   EXPECT_EQ(form.About()->windowModality(), Qt::NonModal);
