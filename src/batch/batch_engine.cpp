@@ -141,6 +141,8 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
 // What the run would meet item by item, found before it acts, so that a plan shown (a dry run,
 // the window's plan list) tells each item's outcome as the run will: links, items a copy cannot
 // open, permissions as far as they can be known without trying, names too long for the volume.
+// All of it comes from the listing and one look at the folder; what needs a look at each item
+// (may a copy read it?) is ForeseeRun's, for a plan that is only shown.
 void CheckItems(CheckedBatch& batch) {
   BatchPlan& plan = batch.plan;
   const int folder = batch.folder.Get();
@@ -184,9 +186,6 @@ void CheckItems(CheckedBatch& batch) {
         fail(EISDIR, nullptr, ReasonCode::Folder);
       } else if (copies && type != S_IFREG) {
         fail(EINVAL, Tr(kNotRegular), ReasonCode::NotRegular);
-      } else if (copies && ::faccessat(folder, step.source.c_str(), R_OK, AT_EACCESS) != 0) {
-        const int error = errno;
-        fail(error, nullptr, ReasonOfErrno(error));
       } else if (renames && folderError != 0) {
         fail(folderError, nullptr, ReasonOfErrno(folderError));
       } else if (renames && sticky && owner != user) {
@@ -358,6 +357,24 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
   }
   CheckItems(batch);
   return batch;  // in plan order
+}
+
+void ForeseeRun(CheckedBatch& batch) {
+  BatchPlan& plan = batch.plan;
+  if (!plan.Renumbers() || plan.request.makeFolders) return;
+  const int folder = batch.folder.Get();
+  const std::size_t reach = plan.ruleErrorAt ? *plan.ruleErrorAt : plan.steps.size();
+  ForEachSlice(reach, 1024, [&](std::size_t begin, std::size_t end, std::size_t) {
+    for (std::size_t i = begin; i < end; ++i) {
+      BatchStep& step = plan.steps[i];
+      if (step.status != StepStatus::ToDo) continue;
+      // The copy opens its source for reading: refused now, refused then, with the same reason.
+      if (::faccessat(folder, step.source.c_str(), R_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        const int error = errno;
+        MarkFailure(step, PlatformResult::FromErrno(error).Text(), ReasonOfErrno(error));
+      }
+    }
+  });
 }
 
 void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {

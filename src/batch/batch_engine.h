@@ -67,6 +67,12 @@ CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
                             const std::vector<std::string>& otherNames,
                             std::vector<ino_t> inodes = {}, std::vector<unsigned char> types = {});
 
+// What the run finds only as it acts on each item (a copy's source it may not read), found now for
+// a plan that is shown and not carried out (a dry run, the list of new names), so that it tells
+// each item's outcome as the run would. The run itself needs it not: it meets the same refusal,
+// with the same reason, at that item.
+void ForeseeRun(CheckedBatch& batch);
+
 struct BatchProgress {
   std::size_t done = 0;     // steps finished (whatever their outcome)
   std::size_t total = 0;    // steps the batch carries out

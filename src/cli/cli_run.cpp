@@ -286,6 +286,7 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   };
   bool undoable = false;
   if (options.dryRun) {
+    ForeseeRun(batch);
     findOrder();
   } else {
     ExecuteOptions execute;

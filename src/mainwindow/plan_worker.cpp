@@ -66,6 +66,7 @@ void PlanWorker::Loop() {
     auto result = std::make_shared<PlanResult>();
     try {
       CheckedBatch checked = CheckBatch(PlanBatch(std::move(job.request)), job.listed);
+      ForeseeRun(checked);
       result->plan = std::move(checked.plan);
       result->tempProblem = checked.tempProblem;
       result->ok = true;
