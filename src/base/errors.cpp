@@ -21,7 +21,9 @@ std::string InOutErrorText(int code) {
   }
 }
 
-std::string OtherInOutErrorText(int code) { return Substitute(Tr("I/O エラー (%1)"), {std::to_string(code)}); }
+std::string OtherInOutErrorText(int code) {
+  return Substitute(Tr("I/O エラー (%1)"), {std::to_string(code)});
+}
 
 std::string NotAnIntegerMessage(const std::string& text) {
   return Substitute(Tr("'%1' は整数ではありません"), {text});
