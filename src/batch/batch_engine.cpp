@@ -171,7 +171,8 @@ void CheckItems(CheckedBatch& batch) {
                     code);
       };
       // The listing's type is enough, unless it did not say or the owner matters.
-      mode_t type = i < batch.listedTypes.size() ? DTTOIF(batch.listedTypes[i]) : 0;
+      mode_t type =
+          i < batch.listedTypes.size() ? static_cast<mode_t>(DTTOIF(batch.listedTypes[i])) : 0U;
       uid_t owner = user;
       if (type == 0 || (renames && sticky)) {
         struct stat st {};

@@ -32,7 +32,7 @@ std::string NoSuchNumber(int position) {
 }
 
 std::string CountText(Count kind, std::size_t count, int position) {
-  const std::string n = std::to_string(count);
+  std::string n = std::to_string(count);
   switch (kind) {
     case Count::Copied: return Substitute(TrN("%1 個をコピー", count), {n});
     case Count::FoldersMade: return Substitute(TrN("%1 個のフォルダを作成", count), {n});
