@@ -95,6 +95,32 @@ void BM_OpenFolder(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFolder)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The window's thread is free when its event loop turns: a timer every 10 ms, and the longest
+// wait between two of its turns is how long a key or a click could have waited.
+class LoopGaps {
+public:
+  LoopGaps() {
+    QObject::connect(&turns_, &QTimer::timeout, [this] { Turned(); });
+    turns_.start(10);
+  }
+  // The longest wait so far, the one still going on included.
+  double Longest() {
+    Turned();
+    return longest_;
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  void Turned() {
+    const auto now = Clock::now();
+    longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+  }
+  QTimer turns_;
+  Clock::time_point last_ = Clock::now();
+  double longest_ = 0;
+};
+
 // Every item of a folder of a million files selected and lower-cased from the window, which runs
 // the batch on its worker thread with the progress window up; the program's peak memory after,
 // and the longest the window's thread went without turning its event loop (max_gap_ms).
@@ -109,7 +135,6 @@ void BM_LowerCaseMillion(benchmark::State& state) {
   ::setenv("XDG_STATE_HOME", config.c_str(), 1);
   ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
   const int count = static_cast<int>(state.range(0));
-  using Clock = std::chrono::steady_clock;
   double longestGap = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -125,21 +150,11 @@ void BM_LowerCaseMillion(benchmark::State& state) {
     (void)form->FileListBox1->Items().Count();
     form->FileListBox1->selectAll();
     form->PageControl1->setCurrentIndex(1);
-    // The window's thread is free when its event loop turns: a timer every 10 ms, and the longest
-    // wait between two of its turns is how long a key or a click could have waited.
-    auto last = Clock::now();
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-      const auto now = Clock::now();
-      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
-      last = now;
-    });
-    turns.start(10);
+    LoopGaps gaps;
     state.ResumeTiming();
     form->PMBtnClick();
     state.PauseTiming();
-    longestGap = std::max(longestGap, std::chrono::duration<double>(Clock::now() - last).count());
-    turns.stop();
+    longestGap = std::max(longestGap, gaps.Longest());
     form.reset();
     state.ResumeTiming();
   }
@@ -166,7 +181,6 @@ void BM_FollowCopy(benchmark::State& state) {
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   ::setenv("XDG_STATE_HOME", config.c_str(), 1);
   ostrel::SetActiveCodePage(ostrel::Utf8CodePage());
-  using Clock = std::chrono::steady_clock;
   double longestGap = 0;
   int readings = 0;
   int items = 0;
@@ -179,14 +193,7 @@ void BM_FollowCopy(benchmark::State& state) {
     (void)form->FileListBox1->Items().Count();
     QCoreApplication::processEvents();
     form->FileListBox1->OnFollow.Add([&readings] { ++readings; });
-    auto last = Clock::now();
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-      const auto now = Clock::now();
-      longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
-      last = now;
-    });
-    turns.start(10);
+    LoopGaps gaps;
     state.ResumeTiming();
     std::atomic<bool> copied{false};
     std::thread copy([&] {
@@ -201,7 +208,7 @@ void BM_FollowCopy(benchmark::State& state) {
     copy.join();
     state.PauseTiming();
     items = form->FileListBox1->Model().Count();
-    turns.stop();
+    longestGap = std::max(longestGap, gaps.Longest());
     form.reset();
     state.ResumeTiming();
   }
