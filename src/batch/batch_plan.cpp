@@ -46,10 +46,23 @@ void PlanRenumber(BatchPlan& plan) {
   }
 }
 
+}  // namespace
+
+NameRule CaseRuleOf(BatchOperation operation) {
+  switch (operation) {
+    case BatchOperation::Renumber: return nullptr;
+    case BatchOperation::Lower: return &LowerName;
+    case BatchOperation::Upper: return &UpperName;
+  }
+  return nullptr;
+}
+
+namespace {
+
 void PlanCase(BatchPlan& plan) {
-  const bool lower = plan.request.operation == BatchOperation::Lower;
+  const NameRule rule = CaseRuleOf(plan.request.operation);
   for (auto& name : plan.request.names) {
-    std::string target = lower ? LowerName(name) : UpperName(name);
+    std::string target = rule(name);
     BatchStep step{std::move(name), std::move(target), {}, StepStatus::ToDo, ReasonCode::None};
     if (step.target == step.source) {
       step.status = StepStatus::Unchanged;

@@ -12,6 +12,11 @@ namespace ostrel {
 
 enum class BatchOperation { Renumber, Lower, Upper };
 
+// The rule a case batch applies to each name (LowerName, UpperName); null for a renumbering, whose
+// rule needs its position and amount. A new kind of batch fails to compile here until it is named.
+using NameRule = std::string (*)(const std::string&);
+NameRule CaseRuleOf(BatchOperation operation);
+
 // Everything a batch needs, read from the window (or the command line) once, before it starts.
 struct BatchRequest {
   std::string folder;  // absolute path of the folder shown

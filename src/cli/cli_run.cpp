@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "base/errors.h"
 #include "base/translation.h"
@@ -204,13 +205,26 @@ void WritePlainLine(std::ostream& out, const BatchPlan& plan, const BatchStep& s
   out << line << '\n';
 }
 
+// A new command, or a new kind of batch, fails to compile here until it is named.
+BatchOperation OperationOf(CliCommand command) {
+  switch (command) {
+    case CliCommand::Renumber: return BatchOperation::Renumber;
+    case CliCommand::Lower: return BatchOperation::Lower;
+    case CliCommand::Upper: return BatchOperation::Upper;
+    case CliCommand::List:
+    case CliCommand::Undo:
+    case CliCommand::History:
+    case CliCommand::Help:
+    case CliCommand::Version: break;
+  }
+  throw std::logic_error("not a batch command");
+}
+
 int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& err,
                     const std::atomic<bool>* cancel, bool errIsTerminal) {
   BatchRequest request;
   request.folder = ResolveFolder(options.dir);
-  request.operation = options.command == CliCommand::Renumber ? BatchOperation::Renumber
-                      : options.command == CliCommand::Lower  ? BatchOperation::Lower
-                                                              : BatchOperation::Upper;
+  request.operation = OperationOf(options.command);
   request.makeFolders = options.command == CliCommand::Renumber && options.folders;
   request.positionText = options.positionText;
   request.amountText = options.amountText;

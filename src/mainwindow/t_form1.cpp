@@ -582,8 +582,7 @@ void TForm1::PMBtnClick() {
           return step.status == StepStatus::Done && step.source == previewed_;
         });
     if (renamed != batch.plan.steps.end()) {
-      PreviewName(renamed->target,
-                  batch.plan.request.operation == BatchOperation::Upper ? UpperName : LowerName);
+      PreviewName(renamed->target, CaseRuleOf(batch.plan.request.operation));
     }
   }
   FinishWindowBatch(*this, batch);
@@ -593,7 +592,9 @@ void TForm1::Exit1Click() { close(); }
 
 BatchOperation TForm1::CurrentOperation() const {
   if (PageControl1->currentIndex() == 0) return BatchOperation::Renumber;
-  return ComboBox2->currentIndex() != 0 ? BatchOperation::Upper : BatchOperation::Lower;
+  // The kind selector's first entry is upper to lower; the other, and no choice yet, convert to
+  // upper case, as they always have.
+  return ComboBox2->currentIndex() == 0 ? BatchOperation::Lower : BatchOperation::Upper;
 }
 
 void TForm1::List1Click() {
