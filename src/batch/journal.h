@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "batch/batch_engine.h"
 #include "batch/journal_format.h"
+#include "batch/journal_writer.h"
 #include "platform/folder_handle.h"
 
 namespace ostrel {
@@ -34,8 +35,6 @@ struct LockWait {
   const std::atomic<bool>* cancel = nullptr;                // set: the wait ends in an error
   int timeoutMs = -1;                                       // -1: until cancelled
 };
-
-class JournalWriter;
 
 // The journal of the last batches, shared by the window and the command line. Every batch gets a
 // file of its own, written whole and flushed before the batch acts; a lock file keeps two programs
@@ -73,35 +72,6 @@ public:
 private:
   std::string folder_;
   LockWait wait_;
-};
-
-// Appends the marks of one running batch to its journal file. Holds a shared lock on the file
-// while it lives, so that an undo in another program leaves a batch that still runs alone.
-class JournalWriter {
-public:
-  JournalWriter(UniqueFd file, std::string path);
-  ~JournalWriter();
-  JournalWriter(const JournalWriter&) = delete;
-  JournalWriter& operator=(const JournalWriter&) = delete;
-
-  void TempCreated();
-  // Called as each step ends; only done steps leave a mark. Marks are written in batches: a
-  // crash may lose the last ones, whose effect the undo recognises on disk.
-  void StepFinished(std::size_t index, const BatchStep& step, const ItemStamp& made);
-  // The last mark: the batch ran to its end, or was stopped after done of total steps.
-  void Finish(const CheckedBatch& batch);
-  // Hooks for the engine's options.
-  void Attach(ExecuteOptions& options);
-  const std::string& Path() const { return path_; }
-
-private:
-  // Adds line to the marks waiting; writes them all when now, or when enough are waiting.
-  void Append(const std::string& line, bool now);
-
-  UniqueFd file_;
-  std::string path_;
-  std::size_t unflushed_ = 0;
-  std::string pending_;
 };
 
 // Reads one journal file with its steps and marks; nullopt, with the reason in problem, when it

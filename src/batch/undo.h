@@ -8,7 +8,7 @@
 
 #include "batch/batch_report.h"
 #include "batch/journal.h"
-#include "platform/volumes.h"
+#include "platform/drives.h"
 
 namespace ostrel {
 

@@ -5,8 +5,8 @@
 
 #include "base/errors.h"
 #include "platform/collation.h"
+#include "platform/drives.h"
 #include "platform/folder_watch.h"
-#include "platform/volumes.h"
 
 namespace ostrel {
 

@@ -9,9 +9,9 @@
 
 #include "base/errors.h"
 #include "base/translation.h"
+#include "browser/busy_cursor.h"
 #include "browser/glyphs.h"
 #include "browser/kept_rows.h"
-#include "browser/scoped.h"
 #include "platform/directory.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"

@@ -23,8 +23,8 @@
 #include "cli/name_quote.h"
 #include "cli/progress_line.h"
 #include "listing/file_entries.h"
+#include "platform/drives.h"
 #include "platform/folder_handle.h"
-#include "platform/volumes.h"
 #include "rules/int_text.h"
 
 #ifndef OSTREL_VERSION

@@ -9,11 +9,6 @@
 
 namespace ostrel {
 
-void UniqueFd::Reset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 namespace {
 
 ItemStamp StampOf(const struct statx& st) {

@@ -16,7 +16,7 @@
 #include "batch/batch_run.h"
 #include "batch/journal.h"
 #include "platform/code_page.h"
-#include "platform/volumes.h"
+#include "platform/drives.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
 

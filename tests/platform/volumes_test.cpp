@@ -1,4 +1,4 @@
-#include "platform/volumes.h"
+#include "platform/drives.h"
 
 #include <gtest/gtest.h>
 
