@@ -10,9 +10,9 @@
 
 #include "base/errors.h"
 #include "base/translation.h"
-#include "browser/listening_services.h"
 #include "platform/code_page.h"
 #include "platform/path_text.h"
+#include "support/listening_services.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "browser/listening_services.h"
+#include "support/listening_services.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "browser/listening_services.h"
+#include "support/listening_services.h"
 
 namespace ostrel {
 namespace {

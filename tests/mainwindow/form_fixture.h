@@ -8,13 +8,13 @@
 #include <string>
 
 #include "batch/journal.h"
-#include "browser/listening_services.h"
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
 #include "platform/code_page.h"
 #include "platform/profile.h"
 #include "support/environment.h"
+#include "support/listening_services.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
