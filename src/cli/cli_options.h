@@ -1,8 +1,9 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/errors.h"
 
 namespace ostrel {
 
@@ -24,10 +25,27 @@ struct CliOptions {
   std::vector<std::string> names;
 };
 
-// A command line that cannot be carried out as written; the text says why.
-class UsageError : public std::runtime_error {
+// Exit statuses a script can trust.
+constexpr int kExitDone = 0;
+constexpr int kExitProblems = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInterrupted = 130;
+
+// The command ends before it has done anything: the text says why, the exit status how.
+class ECommandFailure : public Exception {
 public:
-  using std::runtime_error::runtime_error;
+  explicit ECommandFailure(std::string message, int status = kExitUsage)
+      : Exception(std::move(message)), status_(status) {}
+  int ExitStatus() const noexcept { return status_; }
+
+private:
+  int status_;
+};
+
+// A command line that cannot be carried out as written: the user is pointed to --help.
+class UsageError : public ECommandFailure {
+public:
+  explicit UsageError(std::string message) : ECommandFailure(std::move(message), kExitUsage) {}
 };
 
 // Reads the arguments after the program name. An option's value is the next argument whatever it

@@ -35,23 +35,17 @@ namespace ostrel {
 
 namespace {
 
-// Ends the command before anything is done, with its exit status and what to tell the user.
-struct Failure {
-  int status;
-  std::string message;
-};
-
 // DIR as the folder it names now: links in the path resolved once, here, as "cd" would; from
 // then on the batch works through the opened folder and follows nothing.
 std::string ResolveFolder(const std::string& dir) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir.c_str(), nullptr), &std::free);
   if (!real) {
     const PlatformResult result = PlatformResult::FromErrno(errno);
-    throw Failure{kExitUsage, Substitute(Tr("フォルダ %1 を開けません: %2"), {dir, result.Text()})};
+    throw ECommandFailure(Substitute(Tr("フォルダ %1 を開けません: %2"), {dir, result.Text()}));
   }
   struct stat st {};
   if (::stat(real.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    throw Failure{kExitUsage, Substitute(Tr("%1 はフォルダではありません"), {dir})};
+    throw ECommandFailure(Substitute(Tr("%1 はフォルダではありません"), {dir}));
   }
   return real.get();
 }
@@ -62,28 +56,26 @@ void CheckNames(const std::string& folder, const std::vector<std::string>& names
   UniqueFd handle;
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
   if (!opened) {
-    throw Failure{kExitUsage,
-                  Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, opened.Text()})};
+    throw ECommandFailure(Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, opened.Text()}));
   }
   for (const auto& name : names) {
     if (name.empty() || name == "." || name == "..") {
-      throw Failure{kExitUsage, Substitute(Tr("項目の名前ではありません: '%1'"), {name})};
+      throw ECommandFailure(Substitute(Tr("項目の名前ではありません: '%1'"), {name}));
     }
     if (name.find('/') != std::string::npos) {
-      throw Failure{kExitUsage,
-                    Substitute(Tr("%1: 名前に / は使えません (DIR の中の項目を名前だけで)"),
-                               {QuoteName(name)})};
+      throw ECommandFailure(Substitute(Tr("%1: 名前に / は使えません (DIR の中の項目を名前だけで)"),
+                                       {QuoteName(name)}));
     }
     struct stat st {};
     if (::fstatat(handle.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      throw Failure{kExitUsage,
-                    Substitute(Tr("%1: %2 にありません"), {QuoteName(name), QuoteName(folder)})};
+      throw ECommandFailure(
+          Substitute(Tr("%1: %2 にありません"), {QuoteName(name), QuoteName(folder)}));
     }
     if (!folders && S_ISDIR(st.st_mode)) {
-      throw Failure{kExitUsage, cli_text::NameIsAFolder(QuoteName(name))};
+      throw ECommandFailure(cli_text::NameIsAFolder(QuoteName(name)));
     }
     if (folders && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
-      throw Failure{kExitUsage, cli_text::NameIsNotAFolder(QuoteName(name))};
+      throw ECommandFailure(cli_text::NameIsNotAFolder(QuoteName(name)));
     }
   }
 }
@@ -237,21 +229,17 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   std::vector<ino_t> inodes;
   std::vector<unsigned char> types;
   UniqueFd folder;
-  try {
-    if (everyItem) {
-      folder = OpenBatchFolder(request.folder);
-      FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
-      if (!reading.result) {
-        throw EInOutError(reading.result.code, Substitute(Tr("フォルダ %1 を読めません: %2"),
-                                                          {request.folder, reading.result.Text()}));
-      }
-      request.names = std::move(reading.items);
-      otherNames = std::move(reading.others);
-      inodes = std::move(reading.inodes);
-      types = std::move(reading.types);
+  if (everyItem) {
+    folder = OpenBatchFolder(request.folder);
+    FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
+    if (!reading.result) {
+      throw EInOutError(reading.result.code, Substitute(Tr("フォルダ %1 を読めません: %2"),
+                                                        {request.folder, reading.result.Text()}));
     }
-  } catch (const Exception& error) {
-    throw Failure{kExitUsage, error.Message()};
+    request.names = std::move(reading.items);
+    otherNames = std::move(reading.others);
+    inodes = std::move(reading.inodes);
+    types = std::move(reading.types);
   }
   FileIdentity listed;
   if (!everyItem) {
@@ -278,18 +266,13 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
   if (plan.ruleErrorAt) {
     for (const std::uint32_t i : listOrder(plan)) {
       if (plan.steps[i].status == StepStatus::RuleError) {
-        throw Failure{kExitUsage, ErrorBoxText(plan.steps[i].reason)};
+        throw ECommandFailure(ErrorBoxText(plan.steps[i].reason));
       }
     }
   }
-  CheckedBatch batch;
-  try {
-    batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
-                                       std::move(inodes), std::move(types))
-                      : CheckBatch(std::move(plan), listed);
-  } catch (const Exception& error) {
-    throw Failure{kExitUsage, error.Message()};
-  }
+  CheckedBatch batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
+                                                  std::move(inodes), std::move(types))
+                                 : CheckBatch(std::move(plan), listed);
   // The batch changes only its steps' outcomes, never their names, while the order is found;
   // it is looked for once the journal, which takes every core, is written.
   std::future<std::vector<std::uint32_t>> order;
@@ -317,13 +300,12 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       try {
         journal = store.Begin(batch);
       } catch (const JournalUnavailable& error) {
-        if (cancel && cancel->load()) throw Failure{kExitInterrupted, error.Message()};
+        if (cancel && cancel->load()) throw ECommandFailure(error.Message(), kExitInterrupted);
         // A batch that could not be undone is not what the user expects of us: nothing is done
         // unless they say so.
-        throw Failure{kExitUsage,
-                      error.Message() + "\n" +
-                          Tr("何も変更していません。元に戻せなくてよければ --no-journal "
-                             "を付けて実行してください")};
+        throw ECommandFailure(error.Message() + "\n" +
+                              Tr("何も変更していません。元に戻せなくてよければ --no-journal "
+                                 "を付けて実行してください"));
       }
     }
     findOrder();
@@ -391,12 +373,7 @@ int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
         << "\n";
     err.flush();
   };
-  UndoOutcome outcome;
-  try {
-    outcome = UndoNewest(store, SystemDrives(), undo);
-  } catch (const Exception& error) {
-    throw Failure{kExitUsage, error.Message()};
-  }
+  const UndoOutcome outcome = UndoNewest(store, SystemDrives(), undo);
   for (const std::string& warning : outcome.warnings) err << "ostrel-cli: " << warning << "\n";
   bool problems = false;
   for (const auto& item : outcome.items) {
@@ -433,12 +410,7 @@ std::string HistoryStatus(const JournalEntry& batch) {
 
 int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::string> warnings;
-  std::vector<JournalEntry> history;
-  try {
-    history = JournalStore().History(&warnings);
-  } catch (const JournalUnavailable& error) {
-    throw Failure{kExitUsage, error.Message()};
-  }
+  const std::vector<JournalEntry> history = JournalStore().History(&warnings);
   for (const std::string& warning : warnings) err << "ostrel-cli: " << warning << "\n";
   if (!options.json && !options.null) out << cli_text::HistoryHeader() << "\n";
   for (const auto& batch : history) {
@@ -506,9 +478,14 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
       case CliCommand::History: return RunHistory(options, out, err);
       default: return RunBatchCommand(options, out, err, cancel, errIsTerminal);
     }
-  } catch (const Failure& failure) {
-    err << "ostrel-cli: " << failure.message << "\n";
-    return failure.status;
+  } catch (const ECommandFailure& failure) {
+    err << "ostrel-cli: " << failure.Message() << "\n";
+    return failure.ExitStatus();
+  } catch (const Exception& error) {
+    // Raised before anything was done: a folder that cannot be opened or read, a journal that
+    // cannot be read, a batch that cannot be checked.
+    err << "ostrel-cli: " << error.Message() << "\n";
+    return kExitUsage;
   }
 }
 

@@ -7,12 +7,6 @@
 
 namespace ostrel {
 
-// Exit statuses a script can trust.
-constexpr int kExitDone = 0;
-constexpr int kExitProblems = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInterrupted = 130;
-
 // Carries out a parsed command line, writing the report to out and the problems to err; returns
 // the exit status. cancel (set by SIGINT) stops a batch between items and inside copies.
 // errIsTerminal: err is a terminal, where a long batch shows its progress on one line.
