@@ -10,7 +10,15 @@ source "$(dirname "$0")/real_window.sh"
 PhotoFolder
 RealWindow "$app" '
   if command -v xprop >/dev/null; then
-    xprop -id "$id" -notype WM_CLASS _NET_WM_ICON | cut -c1-80 >"$XDG_STATE_HOME/xprop"
+    # Of the windows of that name (a slow start may show an unmapped one first), the one with a
+    # class; a while is given for it to be set.
+    for _ in $(seq 50); do
+      for window in $(xdotool search --name "^Ostrel$" 2>/dev/null); do
+        xprop -id "$window" -notype WM_CLASS _NET_WM_ICON | cut -c1-80 >"$XDG_STATE_HOME/xprop"
+        grep -q "^WM_CLASS = " "$XDG_STATE_HOME/xprop" && break 2
+      done
+      sleep 0.1
+    done
   fi
   xdotool mousemove 250 "$(row 1)" click 1
   xdotool keydown ctrl mousemove 250 "$(row 3)" click 1 keyup ctrl
