@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "batch/batch_engine.h"
-#include "platform/code_page.h"
 #include "platform/directory.h"
+#include "text/code_page.h"
 
 namespace {
 

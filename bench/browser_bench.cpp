@@ -9,7 +9,7 @@
 
 #include "bench_folder.h"
 #include "browser/t_file_list_box.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
+#include "text/code_page.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "mainwindow/plan_window.h"
 #include "mainwindow/t_form1.h"
 #include "mainwindow/t_label.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

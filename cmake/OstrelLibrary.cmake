@@ -1,7 +1,10 @@
 include(OstrelWarnings)
 
 # A library target per folder of src/, named ostrel_<name> with the alias ostrel::<name>.
-# Sources are every .cpp of the folder, so adding a file needs no edit here.
+# Sources are every .cpp of the folder, so adding a file needs no edit here. DEPS are the targets
+# the folder's headers include (PUBLIC: whoever includes those headers needs them too);
+# PRIVATE_DEPS those only its sources include, which a user of the target must link itself to
+# include them.
 function(ostrel_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -17,4 +20,10 @@ function(ostrel_library name)
   target_include_directories(ostrel_${name} PUBLIC "${exported}")
   target_link_libraries(ostrel_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   ostrel_warnings(ostrel_${name})
+  # A switch over one of our enums names every value, so that a new batch kind or step status
+  # fails to compile until each place decides what it means. Qt's enums have values by the
+  # hundred that a handler rightly leaves to "default", so the Qt targets are spared.
+  if(NOT "${ARG_DEPS};${ARG_PRIVATE_DEPS}" MATCHES "Qt6::")
+    target_compile_options(ostrel_${name} PRIVATE -Wswitch-enum)
+  endif()
 endfunction()

@@ -7,10 +7,10 @@
 
 #include "base/errors.h"
 #include "fuzz_input.h"
-#include "platform/code_page.h"
 #include "rules/int_text.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
+#include "text/code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string whole(reinterpret_cast<const char*>(data), size);

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "platform/ascii.h"
-#include "platform/profile.h"
 #include "rules/int_text.h"
+#include "text/ascii.h"
+#include "text/ini_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "platform/code_page.h"
-#include "platform/directory.h"
+#include "text/code_page.h"
+#include "text/wildcard.h"
 
 // Input: name \0 pattern.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -12,7 +12,7 @@
 #include "base/language.h"
 #include "base/translation.h"
 #include "mainwindow/t_form1.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 #include "translations/translations.h"
 
 #ifndef OSTREL_VERSION

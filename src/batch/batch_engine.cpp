@@ -15,8 +15,8 @@
 #include "base/translation.h"
 #include "batch/journal_format.h"
 #include "platform/file_ops.h"
-#include "platform/name_text.h"
 #include "platform/volumes.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 
@@ -50,8 +50,7 @@ bool IsFolderAt(int dirFd, const std::string& name) {
         result.code,
         Substitute(Tr("%1 はフォルダではありません (リンクはたどりません)"), {folder}));
   }
-  throw EInOutError(result.code,
-                    Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, result.Text()}));
+  RaisePlatformError(Substitute(Tr("フォルダ %1 を開けません"), {folder}), result);
 }
 
 // What "temp" is now, without following it; visit sees each of its names.
@@ -231,7 +230,7 @@ void CheckTempTargets(CheckedBatch& batch, const NameIndex& byTarget) {
     if (const std::size_t i = byTarget.Find(name); i != NameIndex::kAbsent) {
       MarkConflict(steps[i], Tr(kExists), ReasonCode::Exists);
     }
-    if (name[0] == '.') NoteStaging(batch, std::string(kTempFolder) + "/" + std::string(name));
+    if (name[0] == '.') NoteStaging(batch, InTemp(name));
   });
   if (batch.tempProblem.empty()) return;
   for (std::size_t i = 0; i < steps.size() && batch.plan.Reaches(i); ++i) {
@@ -322,9 +321,9 @@ CheckedBatch CheckBatch(BatchPlan plan, const FileIdentity& expected) {
   return batch;
 }
 
-CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames, std::vector<ino_t> inodes,
-                            std::vector<unsigned char> types) {
+CheckedBatch CheckBatchAgainstReading(BatchPlan plan, UniqueFd folder,
+                                      const std::vector<std::string>& otherNames,
+                                      std::vector<ino_t> inodes, std::vector<unsigned char> types) {
   CheckedBatch batch;
   batch.plan = std::move(plan);
   batch.token = NewBatchToken();

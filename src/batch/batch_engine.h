@@ -63,9 +63,10 @@ UniqueFd OpenBatchFolder(const std::string& folder);
 // steps' sources are the items in the order the folder gave them (inodes, the listing's number of
 // each, and their types), otherNames everything else the reading found. Marks what CheckBatch
 // marks without reading the folder again; the steps run in plan order.
-CheckedBatch CheckReadBatch(BatchPlan plan, UniqueFd folder,
-                            const std::vector<std::string>& otherNames,
-                            std::vector<ino_t> inodes = {}, std::vector<unsigned char> types = {});
+CheckedBatch CheckBatchAgainstReading(BatchPlan plan, UniqueFd folder,
+                                      const std::vector<std::string>& otherNames,
+                                      std::vector<ino_t> inodes = {},
+                                      std::vector<unsigned char> types = {});
 
 // What the run finds only as it acts on each item (a copy's source it may not read), found now for
 // a plan that is shown and not carried out (a dry run, the list of new names), so that it tells

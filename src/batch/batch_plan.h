@@ -31,6 +31,11 @@ struct BatchRequest {
 
 constexpr char kTempFolder[] = "temp";
 
+// How an item of "temp" is named to the user and in the journal: relative to the batch's folder.
+inline std::string InTemp(std::string_view name) {
+  return std::string(kTempFolder) + "/" + std::string(name);
+}
+
 enum class StepStatus : std::uint8_t {
   ToDo,       // planned and checked: will be carried out
   Unchanged,  // already has its new name: nothing to do

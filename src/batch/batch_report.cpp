@@ -4,7 +4,7 @@
 
 #include "base/errors.h"
 #include "base/translation.h"
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 
@@ -25,7 +25,7 @@ bool IsCancelled(const BatchStep& step) {
 
 std::string ShownTarget(const BatchPlan& plan, const BatchStep& step) {
   if (step.target.empty()) return {};
-  return plan.Renumbers() ? std::string(kTempFolder) + "/" + step.target : step.target;
+  return plan.Renumbers() ? InTemp(step.target) : step.target;
 }
 
 std::string ProblemLine(const BatchPlan& plan, const BatchStep& step) {

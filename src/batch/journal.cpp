@@ -17,8 +17,8 @@
 #include "base/parallel.h"
 #include "base/translation.h"
 #include "platform/file_ops.h"
-#include "platform/name_text.h"
 #include "platform/path_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

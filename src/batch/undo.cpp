@@ -14,7 +14,7 @@
 #include "base/errors.h"
 #include "base/translation.h"
 #include "platform/file_ops.h"
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 
@@ -29,8 +29,6 @@ constexpr const char* kSourceGone = TrNoop(
 bool SameTimes(const ItemStamp& a, const ItemStamp& b) {
   return a.size == b.size && a.mtimeSec == b.mtimeSec && a.mtimeNsec == b.mtimeNsec;
 }
-
-std::string ShownInTemp(const std::string& name) { return std::string(kTempFolder) + "/" + name; }
 
 // A regular file of the folder, opened for reading without ever opening anything else (a FIFO
 // swapped in is looked at through its path descriptor only).
@@ -252,7 +250,7 @@ void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names
   const JournalEntry& batch = outcome_.batch;
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
-    const std::string shown = ShownInTemp(step.target);
+    const std::string shown = InTemp(step.target);
     if (!names.count(step.target)) {
       if (step.done && batch.undoBegun) Back(shown, {});
       if (step.done && !batch.undoBegun) Leave(shown, {}, Tr(kGoneSince), ReasonCode::NotFound);
@@ -285,7 +283,7 @@ void UndoRun::UndoCopies() {
   if (!opened) {
     for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
       if (it->done && opened.errnoValue != ENOENT) {
-        Leave(ShownInTemp(it->target), {}, Substitute(Tr("temp を開けません: %1"), {opened.Text()}),
+        Leave(InTemp(it->target), {}, Substitute(Tr("temp を開けません: %1"), {opened.Text()}),
               ReasonCode::TempUnusable);
       }
     }
@@ -297,7 +295,7 @@ void UndoRun::UndoCopies() {
   } else {
     for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
       const auto& step = *it;
-      const std::string shown = ShownInTemp(step.target);
+      const std::string shown = InTemp(step.target);
       // A copy a crash cut while it was written under its staging name is only a part: it goes.
       if (const std::string staging = StagingOf(batch, step.index, names, fusefat_);
           !staging.empty() && names.count(staging) && !options_.dryRun) {

@@ -1,11 +1,11 @@
-#include "batch/batches.h"
+#include "batch/window_batch.h"
 
 #include "base/errors.h"
 #include "base/translation.h"
 #include "batch/batch_report.h"
 #include "batch/batch_run.h"
 #include "platform/directory.h"
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

@@ -12,9 +12,11 @@ namespace ostrel {
 // The entries of a file list, kept in list order. Rows become text only when they are drawn, and
 // the entries are held compactly, as a folder may have a million of them.
 class FileListModel : public QAbstractListModel {
+  Q_OBJECT
 public:
   // collator orders the entries; it outlives the model.
-  explicit FileListModel(const NameCollator& collator) : collator_(collator) {}
+  explicit FileListModel(const NameCollator& collator, QObject* parent = nullptr)
+      : QAbstractListModel(parent), collator_(collator) {}
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/collation.h"
 #include "platform/directory.h"
 #include "platform/path_text.h"
+#include "text/collation.h"
 
 namespace ostrel {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browser/glyphs.h"
-#include "platform/collation.h"
+#include "text/collation.h"
 
 namespace ostrel {
 

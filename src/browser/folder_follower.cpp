@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

@@ -11,7 +11,9 @@ namespace ostrel {
 // The folder list's entries as the view shows them: indented by role, lower-cased on a volume
 // that keeps no letter case.
 class FolderListModel : public QAbstractListModel {
+  Q_OBJECT
 public:
+  explicit FolderListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 

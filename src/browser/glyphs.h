@@ -4,7 +4,7 @@
 #include <string>
 
 #include "listing/file_entries.h"
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 class QPixmap;
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "base/errors.h"
-#include "platform/collation.h"
 #include "platform/drives.h"
 #include "platform/folder_watch.h"
+#include "text/collation.h"
 
 namespace ostrel {
 

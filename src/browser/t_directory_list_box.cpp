@@ -3,18 +3,23 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <memory>
 
 #include "base/errors.h"
 #include "browser/kept_rows.h"
 #include "listing/file_entries.h"
-#include "platform/name_text.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent, Services services)
-    : GlyphListView(parent), services_(std::move(services)) {
+    : GlyphListView(parent),
+      services_(std::move(services)),
+      following_(
+          this, services_, [this] { FollowRead(); }, [this] { LeaveGoneFolder(); },
+          [this](const QString& text) { emit FollowNotice(FollowNotice::NotFollowed, text); }) {
   setModel(&model_);
   setSelectionMode(QAbstractItemView::SingleSelection);
   currentFolder_ = ReadCurrentDir();
@@ -78,29 +83,11 @@ void TDirectoryListBox::FillFolderList() {
 void TDirectoryListBox::NotifyChange() { OnChange(); }
 
 void TDirectoryListBox::SetFollowDisk(bool on) {
-  if (!on) {
-    follower_.reset();
-    ++generation_;
-    return;
-  }
-  if (follower_) return;
-  follower_ = std::make_unique<FolderFollower>(*services_.watcher, services_.holdFollow, this);
-  follower_->due = [this] { FollowRead(); };
-  follower_->gone = [this] { LeaveGoneFolder(); };
-  readers_.setMaxThreadCount(1);
-  StartFill();
+  if (following_.SetOn(on)) StartFill();
 }
 
 void TDirectoryListBox::StartFill() {
-  ++generation_;
-  if (!follower_) return;
-  const PlatformResult followed = follower_->Follow(currentFolder_);
-  if (!followed && refusedFolder_ != currentFolder_) {
-    // Said once for the folder; the list works on as it always did, read when asked.
-    refusedFolder_ = currentFolder_;
-    emit FollowNotice(FollowNotice::NotFollowed, NotFollowedText(currentFolder_, followed));
-  }
-  follower_->Settle();
+  following_.StartFill([this] { return currentFolder_; });
 }
 
 namespace {
@@ -122,6 +109,29 @@ bool SameEntries(const std::vector<FolderEntry>& a, const std::vector<FolderEntr
 
 }  // namespace
 
+// One reading that follows the disk: what the list shows when it starts, and the folder's entries
+// read again on another thread.
+struct TDirectoryListBox::FollowJob {
+  std::string folder;
+  std::shared_ptr<NameCollator> collator;
+  std::string selected;  // the sub-folder selected, or none for a path entry
+  int selectedRow = -1;
+  std::string top;  // the same for the entry at the top of the view
+  int topRow = -1;
+
+  std::vector<FolderEntry> entries;
+  bool read = false;
+
+  void Run() {
+    try {
+      int current = 0;
+      entries = BuildFolderEntries(folder, *collator, current, &read);
+    } catch (const std::exception&) {
+      read = false;  // out of memory, say: the list stays as it is
+    }
+  }
+};
+
 void TDirectoryListBox::FollowRead() {
   const std::vector<FolderEntry>& entries = model_.Entries();
   // Sub-folders are kept by name, the path entries above them by place.
@@ -131,44 +141,22 @@ void TDirectoryListBox::FollowRead() {
                ? entries[static_cast<std::size_t>(row)].text
                : std::string();
   };
-  const int selectedRow = ItemIndex();
+  auto job = std::make_shared<FollowJob>();
+  job->folder = currentFolder_;
+  // Another thread, so a collator of its own.
+  job->collator = std::make_shared<NameCollator>(services_.collator->Clone());
+  job->selectedRow = ItemIndex();
+  job->selected = nameAt(job->selectedRow);
   const QModelIndex top = indexAt(QPoint(1, 1));
-  const int topRow = top.isValid() ? top.row() : -1;
-  auto collator = std::make_shared<NameCollator>(services_.collator->Clone());
-  readers_.start([this, folder = currentFolder_, collator, selected = nameAt(selectedRow),
-                  selectedRow, topText = nameAt(topRow), topRow, generation = generation_] {
-    auto built = std::make_shared<std::vector<FolderEntry>>();
-    bool read = false;
-    try {
-      int current = 0;
-      *built = BuildFolderEntries(folder, *collator, current, &read);
-    } catch (const std::exception&) {
-      read = false;  // out of memory, say: the list stays as it is
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [=, this] {
-          ShowFollowed(folder, *built, read, selected, selectedRow, topText, topRow, generation);
-        },
-        Qt::QueuedConnection);
-  });
+  job->topRow = top.isValid() ? top.row() : -1;
+  job->top = nameAt(job->topRow);
+  following_.Read([job] { job->Run(); }, [this, job] { ShowFollowed(*job); });
 }
 
-void TDirectoryListBox::ShowFollowed(const std::string& folder, std::vector<FolderEntry>& entries,
-                                     bool read, const std::string& selected, int selectedRow,
-                                     const std::string& top, int topRow, std::uint64_t generation) {
-  if (!follower_) return;
-  if (follower_->Held() && generation == generation_) {
-    follower_->ReadingHeld();  // a batch is under way: shown after it, if it does not read again
-    return;
-  }
-  // Filled again meanwhile, the folder unreadable (its going is the follower's news), or nothing
-  // new: what shows stays.
-  if (generation != generation_ || folder != currentFolder_ || !read ||
-      SameEntries(entries, model_.Entries())) {
-    follower_->ReadingDone();
-    return;
-  }
+void TDirectoryListBox::ShowFollowed(FollowJob& job) {
+  // The folder unreadable (its going is the follower's news), or nothing new: what shows stays.
+  std::vector<FolderEntry>& entries = job.entries;
+  if (job.folder != currentFolder_ || !job.read || SameEntries(entries, model_.Entries())) return;
   int current = 0;
   while (current + 1 < static_cast<int>(entries.size()) &&
          entries[static_cast<std::size_t>(current)].glyph != Glyph::CurrentFolder) {
@@ -180,12 +168,11 @@ void TDirectoryListBox::ShowFollowed(const std::string& folder, std::vector<Fold
     const int now = SubFolderRow(entries, name);
     return now >= 0 ? now : current;
   };
-  const int selectedNow = keptRow(selected, selectedRow);
-  const int topNow = keptRow(top, topRow);
+  const int selectedNow = keptRow(job.selected, job.selectedRow);
+  const int topNow = keptRow(job.top, job.topRow);
   model_.Replace(std::move(entries), currentFolder_, !preserveCase_);
   SetItemIndex(selectedNow >= 0 ? selectedNow : current);
   if (topNow >= 0) scrollTo(model_.index(topNow), QAbstractItemView::PositionAtTop);
-  follower_->ReadingDone();
 }
 
 void TDirectoryListBox::LeaveGoneFolder() {

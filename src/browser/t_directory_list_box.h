@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QThreadPool>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +7,7 @@
 #include "browser/folder_follower.h"
 #include "browser/folder_list_model.h"
 #include "browser/glyph_list_view.h"
+#include "browser/list_following.h"
 #include "browser/notification.h"
 #include "browser/services.h"
 
@@ -29,9 +27,9 @@ public:
   // selection and the scroll position kept), and, when the folder itself goes, a move to the
   // nearest folder still there, said through FollowNotice. Off until asked for.
   void SetFollowDisk(bool on);
-  bool FollowsDisk() const { return follower_ != nullptr; }
+  bool FollowsDisk() const { return following_.On(); }
   // Whether the system watches the folder shown now.
-  bool Following() const { return follower_ && follower_->Following(); }
+  bool Following() const { return following_.Following(); }
 
   void ChangeFolder(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -73,9 +71,8 @@ private:
   // A reading of the folder starts: it covers every change so far.
   void StartFill();
   void FollowRead();
-  void ShowFollowed(const std::string& folder, std::vector<FolderEntry>& entries, bool read,
-                    const std::string& selected, int selectedRow, const std::string& top,
-                    int topRow, std::uint64_t generation);
+  struct FollowJob;
+  void ShowFollowed(FollowJob& job);
   void LeaveGoneFolder();
 
   Services services_;
@@ -83,11 +80,8 @@ private:
   std::string currentFolder_;
   bool preserveCase_ = false;
   bool caseSensitive_ = false;
-  std::unique_ptr<FolderFollower> follower_;
-  std::string refusedFolder_;  // the folder the system last refused to watch, said once
-  std::uint64_t generation_ = 0;
   // Last, so that it ends first: its reading is waited for before the list goes.
-  QThreadPool readers_;
+  ListFollowing following_;
 };
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <memory>
 
 #include "base/errors.h"
 #include "base/translation.h"
@@ -92,7 +93,11 @@ TFileListBox::TFileListBox(QWidget* parent, Services services)
     : GlyphListView(parent),
       services_(std::move(services)),
       model_(*services_.collator),
-      items_(*this) {
+      items_(*this),
+      // The folder list moves away from a folder gone; this list keeps what it showed until then.
+      following_(
+          this, services_, [this] { FollowRead(); }, [] {},
+          [this](const QString& text) { emit FollowNotice(FollowNotice::NotFollowed, text); }) {
   currentFolder_ = ReadCurrentDir();
   setModel(&model_);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,31 +119,11 @@ TFileListBox::HeldItems TFileListBox::Held() const {
 }
 
 void TFileListBox::SetFollowDisk(bool on) {
-  if (!on) {
-    follower_.reset();
-    ++generation_;
-    return;
-  }
-  if (follower_) return;
-  follower_ = std::make_unique<FolderFollower>(*services_.watcher, services_.holdFollow, this);
-  follower_->due = [this] { FollowRead(); };
-  // The folder list moves away from a folder gone; this list keeps what it showed until then.
-  follower_->gone = [] {};
-  readers_.setMaxThreadCount(1);
-  if (realised_) StartFill();
+  if (following_.SetOn(on) && realised_) StartFill();
 }
 
 void TFileListBox::StartFill() {
-  ++generation_;
-  if (!follower_) return;
-  const std::string folder = Held().folder;
-  const PlatformResult followed = follower_->Follow(folder);
-  if (!followed && refusedFolder_ != folder) {
-    // Said once for the folder; the list works on as it always did, read when asked.
-    refusedFolder_ = folder;
-    emit FollowNotice(FollowNotice::NotFollowed, NotFollowedText(folder, followed));
-  }
-  follower_->Settle();
+  following_.StartFill([this] { return Held().folder; });
 }
 
 // One reading that follows the disk: what the list shows when it starts, and what it should
@@ -194,8 +179,8 @@ struct TFileListBox::FollowJob {
 
 void TFileListBox::FollowRead() {
   const HeldItems held = Held();
-  if (!realised_ || held.folder.empty() || held.folder != follower_->Folder()) {
-    follower_->ReadingDone();
+  if (!realised_ || held.folder.empty() || held.folder != following_.Folder()) {
+    following_.Skip();
     return;
   }
   auto job = std::make_shared<FollowJob>();
@@ -214,45 +199,33 @@ void TFileListBox::FollowRead() {
   job->current = current.isValid() ? current.row() : -1;
   const QModelIndex top = indexAt(QPoint(1, 1));
   job->top = top.isValid() ? top.row() : -1;
-  const std::uint64_t generation = generation_;
-  readers_.start([this, job, generation] {
-    try {
-      job->Run();
-    } catch (const std::exception&) {
-      job->entries.reset();  // out of memory, say: the list stays as it is
-    }
-    QMetaObject::invokeMethod(
-        this, [this, job, generation] { ShowFollowed(*job, generation); }, Qt::QueuedConnection);
-  });
+  following_.Read(
+      [job] {
+        try {
+          job->Run();
+        } catch (const std::exception&) {
+          job->entries.reset();  // out of memory, say: the list stays as it is
+        }
+      },
+      [this, job] { ShowFollowed(*job); },
+      [this, job] {
+        if (job->entries) services_.Guard([this] { OnFollow(); });
+      });
 }
 
-void TFileListBox::ShowFollowed(FollowJob& job, std::uint64_t generation) {
-  if (generation != generation_ || !follower_) {
-    // Read again meanwhile, or no longer following: this reading is older than what shows.
-    if (follower_) follower_->ReadingDone();
-    return;
+void TFileListBox::ShowFollowed(FollowJob& job) {
+  if (!job.entries || job.same) return;
+  model_.Replace(std::move(*job.entries));
+  QItemSelection selection;
+  for (const auto& [first, last] : job.keptSelected) {
+    selection.select(model_.index(first), model_.index(last));
   }
-  if (follower_->Held()) {
-    // A batch reads the list on another thread now: it must not change under it.
-    follower_->ReadingHeld();
-    return;
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  if (job.keptCurrent >= 0) {
+    selectionModel()->setCurrentIndex(model_.index(job.keptCurrent), QItemSelectionModel::NoUpdate);
   }
-  if (job.entries && !job.same) {
-    model_.Replace(std::move(*job.entries));
-    QItemSelection selection;
-    for (const auto& [first, last] : job.keptSelected) {
-      selection.select(model_.index(first), model_.index(last));
-    }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (job.keptCurrent >= 0) {
-      selectionModel()->setCurrentIndex(model_.index(job.keptCurrent),
-                                        QItemSelectionModel::NoUpdate);
-    }
-    if (job.keptTop >= 0) scrollTo(model_.index(job.keptTop), QAbstractItemView::PositionAtTop);
-    lastSelection_ = ItemIndex();
-  }
-  follower_->ReadingDone();
-  if (job.entries) services_.Guard([this] { OnFollow(); });
+  if (job.keptTop >= 0) scrollTo(model_.index(job.keptTop), QAbstractItemView::PositionAtTop);
+  lastSelection_ = ItemIndex();
 }
 
 TFileListItems& TFileListBox::Items() { return items_; }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QThreadPool>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "browser/file_list_model.h"
 #include "browser/folder_follower.h"
 #include "browser/glyph_list_view.h"
+#include "browser/list_following.h"
 #include "browser/notification.h"
 #include "browser/services.h"
 #include "listing/file_entries.h"
@@ -71,9 +69,9 @@ public:
   // Whether the list follows changes on disk in the folder it holds, read again aside; off until
   // asked for.
   void SetFollowDisk(bool on);
-  bool FollowsDisk() const { return follower_ != nullptr; }
+  bool FollowsDisk() const { return following_.On(); }
   // Whether the system watches the folder held for the list now.
-  bool Following() const { return follower_ && follower_->Following(); }
+  bool Following() const { return following_.Following(); }
 
   void ApplyPath(const std::string& text);
   void SetDriveLetter(const std::string& drive);
@@ -130,7 +128,7 @@ private:
   // so far, and the folder now held is the one followed.
   void StartFill();
   void FollowRead();
-  void ShowFollowed(FollowJob& job, std::uint64_t generation);
+  void ShowFollowed(FollowJob& job);
   void NotifyChange();
   void ApplySelectionMode();
   bool CaseSensitiveVolume() const;
@@ -151,12 +149,8 @@ private:
   bool userInput_ = false;
   bool userChangedSelection_ = false;
   std::function<HeldItems()> held_;
-  std::unique_ptr<FolderFollower> follower_;
-  std::string refusedFolder_;  // the folder the system last refused to watch, said once
-  std::uint64_t generation_ =
-      0;  // of the readings: a follow reading older than the last is dropped
   // Last, so that it ends first: its reading is waited for before the list goes.
-  QThreadPool readers_;
+  ListFollowing following_;
 };
 
 }  // namespace ostrel

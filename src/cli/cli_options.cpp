@@ -42,8 +42,10 @@ bool BelongsTo(const KnownOption& option, CliCommand command) {
     case CliCommand::List: return option.list;
     case CliCommand::Undo: return option.undo;
     case CliCommand::History: return option.history;
-    default: return false;
+    case CliCommand::Help:
+    case CliCommand::Version: return false;
   }
+  return false;
 }
 
 const char* CommandName(CliCommand command) {

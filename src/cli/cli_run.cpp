@@ -40,8 +40,8 @@ namespace {
 std::string ResolveFolder(const std::string& dir) {
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(dir.c_str(), nullptr), &std::free);
   if (!real) {
-    const PlatformResult result = PlatformResult::FromErrno(errno);
-    throw ECommandFailure(Substitute(Tr("フォルダ %1 を開けません: %2"), {dir, result.Text()}));
+    RaisePlatformError(Substitute(Tr("フォルダ %1 を開けません"), {dir}),
+                       PlatformResult::FromErrno(errno));
   }
   struct stat st {};
   if (::stat(real.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -55,9 +55,7 @@ std::string ResolveFolder(const std::string& dir) {
 void CheckNames(const std::string& folder, const std::vector<std::string>& names, bool folders) {
   UniqueFd handle;
   const PlatformResult opened = OpenFolderAt(AT_FDCWD, folder, handle);
-  if (!opened) {
-    throw ECommandFailure(Substitute(Tr("フォルダ %1 を開けません: %2"), {folder, opened.Text()}));
-  }
+  if (!opened) RaisePlatformError(Substitute(Tr("フォルダ %1 を開けません"), {folder}), opened);
   for (const auto& name : names) {
     if (name.empty() || name == "." || name == "..") {
       throw ECommandFailure(Substitute(Tr("項目の名前ではありません: '%1'"), {name}));
@@ -100,8 +98,12 @@ const char* StatusWord(const BatchStep& step) {
     case StepStatus::Done: return "done";
     case StepStatus::Conflict: return "conflict";
     case StepStatus::Failed: return "failed";
-    default: return "skipped";
+    case StepStatus::Unchanged:
+    case StepStatus::Skipped:
+    case StepStatus::RuleError:
+    case StepStatus::NotRun: return "skipped";
   }
+  return "skipped";
 }
 
 std::string StepReason(const BatchStep& step) {
@@ -187,7 +189,9 @@ void WritePlainLine(std::ostream& out, const BatchPlan& plan, const BatchStep& s
       outcome = "skipped";
       reason = cli_text::NoSuchNumber(position);
       break;
-    default: return;
+    case StepStatus::Unchanged:
+    case StepStatus::RuleError:
+    case StepStatus::NotRun: return;
   }
   std::string line = QuoteName(step.source);
   const std::string target = ShownTarget(plan, step);
@@ -233,8 +237,8 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
     folder = OpenBatchFolder(request.folder);
     FolderReading reading = ReadItemsAt(folder.Get(), options.folders);
     if (!reading.result) {
-      throw EInOutError(reading.result.code, Substitute(Tr("フォルダ %1 を読めません: %2"),
-                                                        {request.folder, reading.result.Text()}));
+      RaisePlatformError(Substitute(Tr("フォルダ %1 を読めません"), {request.folder}),
+                         reading.result);
     }
     request.names = std::move(reading.items);
     otherNames = std::move(reading.others);
@@ -270,9 +274,10 @@ int RunBatchCommand(const CliOptions& options, std::ostream& out, std::ostream& 
       }
     }
   }
-  CheckedBatch batch = everyItem ? CheckReadBatch(std::move(plan), std::move(folder), otherNames,
-                                                  std::move(inodes), std::move(types))
-                                 : CheckBatch(std::move(plan), listed);
+  CheckedBatch batch =
+      everyItem ? CheckBatchAgainstReading(std::move(plan), std::move(folder), otherNames,
+                                           std::move(inodes), std::move(types))
+                : CheckBatch(std::move(plan), listed);
   // The batch changes only its steps' outcomes, never their names, while the order is found;
   // it is looked for once the journal, which takes every core, is written.
   std::future<std::vector<std::uint32_t>> order;
@@ -356,12 +361,18 @@ const char* UndoStatusWord(const UndoItem& item) {
   switch (item.status) {
     case StepStatus::ToDo: return "planned";
     case StepStatus::Done: return "done";
-    default: return "failed";
+    case StepStatus::Unchanged:
+    case StepStatus::Skipped:
+    case StepStatus::Conflict:
+    case StepStatus::RuleError:
+    case StepStatus::NotRun:
+    case StepStatus::Failed: return "failed";
   }
+  return "failed";
 }
 
-int RunUndo(const CliOptions& options, std::ostream& out, std::ostream& err,
-            const std::atomic<bool>* cancel) {
+int RunUndoCommand(const CliOptions& options, std::ostream& out, std::ostream& err,
+                   const std::atomic<bool>* cancel) {
   JournalStore store;
   store.SetLockWait(AnnouncedWait(err, cancel));
   UndoOptions undo;
@@ -408,7 +419,7 @@ std::string HistoryStatus(const JournalEntry& batch) {
   return batch.finished ? "done" : "interrupted";
 }
 
-int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err) {
+int RunHistoryCommand(const CliOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<std::string> warnings;
   const std::vector<JournalEntry> history = JournalStore().History(&warnings);
   for (const std::string& warning : warnings) err << "ostrel-cli: " << warning << "\n";
@@ -442,7 +453,7 @@ int RunHistory(const CliOptions& options, std::ostream& out, std::ostream& err) 
   return kExitDone;
 }
 
-int RunList(const CliOptions& options, std::ostream& out) {
+int RunListCommand(const CliOptions& options, std::ostream& out) {
   const std::string folder = ResolveFolder(options.dir);
   const EntryList entries = ListEntries(folder, options.folders, options.mask);
   // Written in large pieces, never a second copy of a million names.
@@ -473,11 +484,14 @@ int RunCli(const CliOptions& options, std::ostream& out, std::ostream& err,
     switch (options.command) {
       case CliCommand::Help: out << HelpText(options.helpFor); return kExitDone;
       case CliCommand::Version: out << "ostrel-cli " OSTREL_VERSION "\n"; return kExitDone;
-      case CliCommand::List: return RunList(options, out);
-      case CliCommand::Undo: return RunUndo(options, out, err, cancel);
-      case CliCommand::History: return RunHistory(options, out, err);
-      default: return RunBatchCommand(options, out, err, cancel, errIsTerminal);
+      case CliCommand::List: return RunListCommand(options, out);
+      case CliCommand::Undo: return RunUndoCommand(options, out, err, cancel);
+      case CliCommand::History: return RunHistoryCommand(options, out, err);
+      case CliCommand::Renumber:
+      case CliCommand::Lower:
+      case CliCommand::Upper: return RunBatchCommand(options, out, err, cancel, errIsTerminal);
     }
+    return kExitUsage;
   } catch (const ECommandFailure& failure) {
     err << "ostrel-cli: " << failure.Message() << "\n";
     return failure.ExitStatus();

@@ -1,6 +1,6 @@
 #include "cli/json_text.h"
 
-#include "platform/utf8_walk.h"
+#include "text/utf8_walk.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include "base/language.h"
 #include "base/translation.h"
 #include "cli/cli_run.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace {
 

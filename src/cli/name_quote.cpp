@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/utf8_walk.h"
+#include "text/code_page.h"
+#include "text/utf8_walk.h"
 
 namespace ostrel {
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 
 #include "base/parallel.h"
-#include "platform/ascii.h"
-#include "platform/collation.h"
 #include "platform/directory.h"
 #include "rules/name_case.h"
+#include "text/ascii.h"
+#include "text/collation.h"
 
 namespace ostrel {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collation.h"
 #include "platform/error_codes.h"
+#include "text/collation.h"
 
 namespace ostrel {
 

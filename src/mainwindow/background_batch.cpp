@@ -101,7 +101,7 @@ void BackgroundBatch::Run(CheckedBatch& batch, JournalWriter* journal) {
   QTimer update;
   connect(&update, &QTimer::timeout, &progressWindow, refresh);
   show.start(kShowAfterMs);
-  update.start(100);
+  update.start(std::chrono::milliseconds(100));
   if (!finished) loop.exec();
   worker.join();
   update.stop();

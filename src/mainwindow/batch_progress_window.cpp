@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

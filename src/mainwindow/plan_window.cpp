@@ -50,7 +50,7 @@ PlanWindow::PlanWindow(QWidget* mainWindow, const Services& services)
 
 PlanWindow::~PlanWindow() = default;
 
-void PlanWindow::Request(BatchRequest request, FileIdentity listed) {
+void PlanWindow::Request(BatchRequest request, const FileIdentity& listed) {
   // A "temp" not there yet is made inside the folder, whose list follows it and asks again.
   (void)tempFollower_->Follow(JoinPath(request.folder, kTempFolder));
   tempFollower_->Settle();

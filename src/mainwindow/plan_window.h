@@ -29,7 +29,7 @@ public:
   // Asks for the list of this request; it shows once planned and checked, unless a newer request
   // came meanwhile. Until the next one, a change in its "temp" folder (where renumbering puts its
   // new names, which the window's lists do not show) checks it again.
-  void Request(BatchRequest request, FileIdentity listed);
+  void Request(BatchRequest request, const FileIdentity& listed);
   // Shows a reason instead of rows (the list shows another folder than the window).
   void ShowProblem(const std::string& problem);
   // Whether the rows show the newest request.

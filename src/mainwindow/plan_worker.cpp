@@ -19,7 +19,8 @@ PlanWorker::~PlanWorker() {
   thread_.join();
 }
 
-void PlanWorker::Request(BatchRequest request, FileIdentity listed, std::uint64_t generation) {
+void PlanWorker::Request(BatchRequest request, const FileIdentity& listed,
+                         std::uint64_t generation) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     pending_ = Job{std::move(request), listed, generation};

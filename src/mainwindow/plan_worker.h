@@ -33,7 +33,7 @@ public:
   PlanWorker(const PlanWorker&) = delete;
   PlanWorker& operator=(const PlanWorker&) = delete;
   // An older request not yet started is dropped.
-  void Request(BatchRequest request, FileIdentity listed, std::uint64_t generation);
+  void Request(BatchRequest request, const FileIdentity& listed, std::uint64_t generation);
   // The newest request once more, checked against the disk as it is now (nothing when none came
   // yet); a newer request not yet started goes first instead.
   void Again(std::uint64_t generation);

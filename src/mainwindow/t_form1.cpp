@@ -16,13 +16,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 
 #include "base/translation.h"
-#include "batch/batches.h"
 #include "batch/journal.h"
 #include "batch/undo.h"
+#include "batch/window_batch.h"
 #include "browser/busy_cursor.h"
 #include "browser/t_directory_list_box.h"
 #include "browser/t_drive_combo_box.h"
@@ -35,11 +36,11 @@
 #include "mainwindow/t_label.h"
 #include "mainwindow/window_placement.h"
 #include "platform/drives.h"
-#include "platform/name_text.h"
 #include "platform/path_text.h"
 #include "rules/name_case.h"
 #include "rules/renumber.h"
 #include "settings/ini_file.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 
@@ -110,6 +111,7 @@ class TForm1::FileListAdapter : public BatchFileList {
 public:
   FileListAdapter(TFileListBox& box, std::function<bool(const std::function<void()>&)> readAside)
       : box_(box), readAside_(std::move(readAside)) {}
+  Q_DISABLE_COPY_MOVE(FileListAdapter)
   int Count() override { return box_.Items().Count(); }
   std::string Text(int index) override { return box_.Items().Text(index); }
   bool Selected(int index) override { return box_.Items().Selected(index); }
@@ -155,6 +157,7 @@ private:
 class TForm1::FolderListAdapter : public BatchFolderList {
 public:
   FolderListAdapter(TDirectoryListBox& box, TForm1& form) : box_(box), form_(form) {}
+  Q_DISABLE_COPY_MOVE(FolderListAdapter)
   std::string CurrentFolder() override { return box_.CurrentFolder(); }
   void Refresh() override {
     // After a batch the item list has just been read from this very folder: the folder list's
@@ -283,10 +286,10 @@ void TForm1::BuildControls() {
   Panel1->setMidLineWidth(0);
   Label6 = MakeBadge(Panel1, tr("サンプル"), QRect(16, 11, 73, 19), Qt::gray, Shape3);
   Label9 = MakeLabel(Panel1, tr("Before："), QRect(104, 16, 48, 12));
-  Label5 = MakeLabel(Panel1, "", QRect(152, 16, 0, 12));
+  Label5 = MakeLabel(Panel1, QString(), QRect(152, 16, 0, 12));
   Label8 = MakeLabel(Panel1, QStringLiteral("▼"), QRect(112, 32, 12, 12));
   Label10 = MakeLabel(Panel1, tr("After  ："), QRect(104, 48, 48, 12));
-  Label7 = MakeLabel(Panel1, "", QRect(152, 48, 0, 12));
+  Label7 = MakeLabel(Panel1, QString(), QRect(152, 48, 0, 12));
 
   PMBtn = new TButton(tr("変換(&M)"), Client);
   PMBtn->setGeometry(184, 368, 185, 25);
@@ -452,7 +455,8 @@ void TForm1::showEvent(QShowEvent* event) {
     wantedOuterSize_ = QSize();
   };
   QTimer::singleShot(0, this, fit);
-  QTimer::singleShot(250, this, fit);  // some window managers report the frame a little later
+  QTimer::singleShot(std::chrono::milliseconds(250), this,
+                     fit);  // some window managers report the frame a little later
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,7 @@
 #include <QStyleOption>
 #include <algorithm>
 
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

@@ -4,8 +4,7 @@
 
 namespace ostrel {
 
-QRect PlaceBeside(const QRect& anchor, QSize wanted, int minimumWidth, const QRect& available,
-                  int gap) {
+QRect PlaceBeside(QRect anchor, QSize wanted, int minimumWidth, QRect available, int gap) {
   const QSize size = wanted.boundedTo(available.size());
   const int rightRoom = available.right() - (anchor.right() + gap);
   const int leftRoom = anchor.left() - gap - available.left();

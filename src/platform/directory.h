@@ -33,13 +33,8 @@ struct DirEntry {
 // regular files.
 PlatformResult QueryAttributes(const std::string& path, unsigned& attributes);
 
-// Our wildcard rule: "*" any run, "?" any one character (a double-byte or UTF-8 character
-// counts as one), ASCII letters matched without case, and "*.*" matches every name, also one
-// without a dot. An empty pattern matches nothing.
-bool MatchesWildcard(const std::string& name, const std::string& pattern);
-
-// Every entry of folder whose name matches pattern, in the order the file system gives them. The
-// read-only bit is reported only when `wanted` asks for it.
+// Every entry of folder whose name matches pattern (MatchesWildcard), in the order the file
+// system gives them. The read-only bit is reported only when `wanted` asks for it.
 // Entries carrying a hidden, volume-label or directory bit that `wanted` lacks are skipped, as
 // the enumeration does it; entries with the system bit are always skipped, so nothing that could
 // block when opened (FIFO, socket, device) and no dangling link ever reaches the lists.

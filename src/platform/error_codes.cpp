@@ -67,6 +67,12 @@ const char* PlainReason(int errnoValue) {
 
 }  // namespace
 
+void RaisePlatformError(const std::string& context, const PlatformResult& result) {
+  throw EInOutError(result.code, context.empty()
+                                     ? result.Text()
+                                     : Substitute(Tr("%1: %2"), {context, result.Text()}));
+}
+
 std::string PlatformResult::Text() const {
   const char* plain = !why.empty() ? why.c_str() : unnamed ? PlainReason(errnoValue) : nullptr;
   const std::string reason = plain     ? plain

@@ -36,4 +36,8 @@ struct PlatformResult {
 int ErrorCodeFromErrno(int errnoValue);
 bool ErrnoHasCode(int errnoValue);
 
+// The one way a failure of the platform becomes the user's error (EInOutError with its code):
+// the failure's text, after what was being done when context is given.
+[[noreturn]] void RaisePlatformError(const std::string& context, const PlatformResult& result);
+
 }  // namespace ostrel

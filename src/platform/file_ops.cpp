@@ -33,13 +33,13 @@ void Report(const CopyControl& control, off_t copied) {
   if (control.onBytes) control.onBytes(static_cast<std::uint64_t>(copied));
 }
 
-// Returns 0, or the errno of the failure (ECANCELED for a cancel).
-int CopyContents(int in, int out, off_t size, const CopyControl& control) {
+// A cancel fails with ECANCELED.
+PlatformResult CopyContents(int in, int out, off_t size, const CopyControl& control) {
   // A volume that cannot clone (ext4, tmpfs) refuses every copy of a batch alike: asked once.
   if (!control.cloneRefused || !*control.cloneRefused) {
     if (::ioctl(out, FICLONE, in) == 0) {
       Report(control, size);
-      return 0;
+      return PlatformResult::Success();
     }
     const bool refused =
         errno == EOPNOTSUPP || errno == EXDEV || errno == EINVAL || errno == ENOTTY;
@@ -48,7 +48,7 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
   off_t copied = 0;
   bool useCopyRange = true;
   while (copied < size && useCopyRange) {
-    if (Cancelled(control)) return ECANCELED;
+    if (Cancelled(control)) return PlatformResult::FromErrno(ECANCELED);
     const auto length = static_cast<size_t>(std::min(size - copied, kChunk));
     const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, length, 0);
     if (n > 0) {
@@ -60,22 +60,24 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
     } else if (errno == EXDEV || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
       useCopyRange = false;
     } else if (errno != EINTR) {
-      return errno;
+      return PlatformResult::FromErrno(errno);
     }
   }
-  if (useCopyRange) return 0;
+  if (useCopyRange) return PlatformResult::Success();
 
-  if (::lseek(in, copied, SEEK_SET) < 0 || ::lseek(out, copied, SEEK_SET) < 0) return errno;
+  if (::lseek(in, copied, SEEK_SET) < 0 || ::lseek(out, copied, SEEK_SET) < 0)
+    return PlatformResult::FromErrno(errno);
   std::vector<char> buffer(1 << 17);
   for (;;) {
-    if (Cancelled(control)) return ECANCELED;
+    if (Cancelled(control)) return PlatformResult::FromErrno(ECANCELED);
     const ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n == 0) return 0;
+    if (n == 0) return PlatformResult::Success();
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return PlatformResult::FromErrno(errno);
     }
-    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return errno;
+    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+      return PlatformResult::FromErrno(errno);
     copied += n;
     Report(control, copied);
   }
@@ -86,45 +88,31 @@ int CopyContents(int in, int out, off_t size, const CopyControl& control) {
 // pinned with O_PATH, which opens nothing, and its kind is read from that descriptor; only a
 // regular file is then opened for reading, through the pinned descriptor and not through its
 // name, so whatever is swapped in under the name meanwhile is never touched.
-int OpenRegularFile(int dirFd, const std::string& source, struct stat& st, int& error,
-                    std::string& why) {
+PlatformResult OpenRegularFile(int dirFd, const std::string& source, struct stat& st,
+                               UniqueFd& in) {
   const UniqueFd item(::openat(dirFd, source.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!item.IsOpen() || ::fstat(item.Get(), &st) != 0) {
-    error = errno;
-    return -1;
-  }
+  if (!item.IsOpen() || ::fstat(item.Get(), &st) != 0) return PlatformResult::FromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
-    error = ELOOP;
-    why = Tr("シンボリックリンクです (リンクはたどりません)");
-    return -1;
+    return PlatformResult::Refused(ELOOP, Tr("シンボリックリンクです (リンクはたどりません)"));
   }
-  if (S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-    return -1;
-  }
+  if (S_ISDIR(st.st_mode)) return PlatformResult::FromErrno(EISDIR);
   if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
-    why = Tr("通常のファイルではありません (パイプやデバイスは開きません)");
-    return -1;
+    return PlatformResult::Refused(
+        EINVAL, Tr("通常のファイルではありません (パイプやデバイスは開きません)"));
   }
   // Reopening through /proc checks the read permission as opening the name would. The identity is
   // checked all the same: whatever is mounted at /proc need not be the kernel's.
   const std::string pinned = "/proc/self/fd/" + std::to_string(item.Get());
-  const int in = ::open(pinned.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (in < 0) {
-    error = errno;
-    return -1;
-  }
+  UniqueFd opened(::open(pinned.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!opened.IsOpen()) return PlatformResult::FromErrno(errno);
   struct stat now {};
-  if (::fstat(in, &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev ||
+  if (::fstat(opened.Get(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev ||
       !S_ISREG(now.st_mode)) {
-    ::close(in);
-    error = EAGAIN;
-    why = Tr("読む間に別の項目に置き換えられました");
-    return -1;
+    return PlatformResult::Refused(EAGAIN, Tr("読む間に別の項目に置き換えられました"));
   }
   st = now;
-  return in;
+  in = std::move(opened);
+  return PlatformResult::Success();
 }
 
 // Where the volume has neither RENAME_NOREPLACE nor links (FUSE file systems such as fusefat, some
@@ -318,16 +306,15 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
 PlatformResult CopyFileAt(int fromDir, const std::string& source, int toDir,
                           const std::string& target, const CopyControl& control) {
   struct stat st {};
-  int error = 0;
-  std::string why;
-  const UniqueFd in(OpenRegularFile(fromDir, source, st, error, why));
-  if (!in.IsOpen()) return PlatformResult::Refused(error, why);
+  UniqueFd in;
+  if (PlatformResult opened = OpenRegularFile(fromDir, source, st, in); !opened) return opened;
 
   TemporaryFile out(toDir, target, st.st_mode & 0777, TemporaryFile::Naming::Unnamed,
                     control.staging);
-  if (out.Descriptor() < 0) return PlatformResult::FromErrno(out.Error());
-  if (const int failed = CopyContents(in.Get(), out.Descriptor(), st.st_size, control)) {
-    return PlatformResult::FromErrno(failed);
+  if (out.Descriptor() < 0) return out.Opening();
+  if (PlatformResult copied = CopyContents(in.Get(), out.Descriptor(), st.st_size, control);
+      !copied) {
+    return copied;
   }
   // Permission bits (with the sticky bit, but never set-user-ID or set-group-ID) and times are kept
   // where the volume allows it; a FAT or CIFS mount that refuses them still gets the copy, as

@@ -14,11 +14,6 @@ namespace ostrel {
 
 namespace {
 
-[[noreturn]] void RaiseErrno(int errnoValue) {
-  const PlatformResult result = PlatformResult::FromErrno(errnoValue);
-  throw EInOutError(result.code, result.Text());
-}
-
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
@@ -41,20 +36,21 @@ std::string ReadCurrentDir() {
 
 void ChangeCurrentDir(const std::string& path) {
   const PlatformResult result = SetCurrentDirectory(path);
-  if (!result) throw EInOutError(result.code, result.Text());
+  if (!result) RaisePlatformError({}, result);
 }
 
 std::string ResolveFolder(const std::string& base, const std::string& path) {
-  if (path.empty() || (path.front() != '/' && base.empty())) RaiseErrno(ENOENT);
+  if (path.empty() || (path.front() != '/' && base.empty()))
+    RaisePlatformError({}, PlatformResult::FromErrno(ENOENT));
   const std::string full = path.front() == '/' ? path : JoinPath(base, path);
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(full.c_str(), nullptr),
                                                          &std::free);
-  if (!real) RaiseErrno(errno);
+  if (!real) RaisePlatformError({}, PlatformResult::FromErrno(errno));
   struct stat status {};
-  if (::stat(real.get(), &status) != 0) RaiseErrno(errno);
-  if (!S_ISDIR(status.st_mode)) RaiseErrno(ENOTDIR);
+  if (::stat(real.get(), &status) != 0) RaisePlatformError({}, PlatformResult::FromErrno(errno));
+  if (!S_ISDIR(status.st_mode)) RaisePlatformError({}, PlatformResult::FromErrno(ENOTDIR));
   // Entering needs the right to search the folder, which resolving its path does not.
-  if (::access(real.get(), X_OK) != 0) RaiseErrno(errno);
+  if (::access(real.get(), X_OK) != 0) RaisePlatformError({}, PlatformResult::FromErrno(errno));
   return real.get();
 }
 

@@ -37,9 +37,11 @@ public:
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // The open descriptor, or -1 when the file could not be made (Error() says why).
+  // The open descriptor, or -1 when the file could not be made (Opening() says why).
   int Descriptor() const { return fd_; }
-  int Error() const { return error_; }
+  PlatformResult Opening() const {
+    return error_ != 0 ? PlatformResult::FromErrno(error_) : PlatformResult::Success();
+  }
   const std::string& Path() const { return path_; }
 
   // Closes the file (a delayed write error counts) and renames it over the target.

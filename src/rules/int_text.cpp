@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/errors.h"
-#include "platform/ascii.h"
+#include "text/ascii.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "rules/name_case.h"
 
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 

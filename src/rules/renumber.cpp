@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "base/errors.h"
-#include "platform/ascii.h"
 #include "rules/int_text.h"
+#include "text/ascii.h"
 
 namespace ostrel {
 

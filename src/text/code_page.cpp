@@ -1,6 +1,6 @@
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
-#include "platform/ascii.h"
+#include "text/ascii.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "platform/collation.h"
+#include "text/collation.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

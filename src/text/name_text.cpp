@@ -1,4 +1,4 @@
-#include "platform/name_text.h"
+#include "text/name_text.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "platform/code_page.h"
-#include "platform/utf8_walk.h"
+#include "text/code_page.h"
+#include "text/utf8_walk.h"
 
 namespace ostrel {
 

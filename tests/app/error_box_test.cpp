@@ -4,7 +4,7 @@
 
 #include "base/translation.h"
 #include "batch/batch_report.h"
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -13,10 +13,10 @@
 
 #include "base/errors.h"
 #include "batch/batch_report.h"
-#include "platform/code_page.h"
 #include "platform/directory.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {
@@ -272,7 +272,7 @@ TEST(BatchEngine, CheckingAgainstTheReadingThatMadeThePlanMarksWhatASecondReadin
         folder.Get(), "*.*", 0, [&](DirEntry& item) { request.names.push_back(item.name); },
         [&](std::string_view name) { others.emplace_back(name); }));
     const CheckedBatch reread = CheckBatch(PlanBatch(request));
-    CheckedBatch read = CheckReadBatch(PlanBatch(request), std::move(folder), others);
+    CheckedBatch read = CheckBatchAgainstReading(PlanBatch(request), std::move(folder), others);
     ASSERT_EQ(read.plan.steps.size(), reread.plan.steps.size());
     std::size_t conflicts = 0;
     for (std::size_t i = 0; i < read.plan.steps.size(); ++i) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/batch_views.h"
-#include "batch/batches.h"
+#include "batch/window_batch.h"
 #include "platform/directory.h"
 
 namespace ostrel::test {

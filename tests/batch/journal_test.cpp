@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "batch/batch_run.h"
-#include "platform/code_page.h"
 #include "support/environment.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -15,10 +15,10 @@
 #include "base/errors.h"
 #include "batch/batch_run.h"
 #include "batch/journal.h"
-#include "platform/code_page.h"
 #include "platform/drives.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "batch/batches.h"
+#include "batch/window_batch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 
 #include "base/errors.h"
 #include "fake_window.h"
-#include "platform/code_page.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "browser/t_directory_list_box.h"
 #include "browser/t_file_list_box.h"
-#include "platform/code_page.h"
 #include "platform/path_text.h"
 #include "support/listening_services.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

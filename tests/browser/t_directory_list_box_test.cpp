@@ -10,10 +10,10 @@
 
 #include "base/errors.h"
 #include "base/translation.h"
-#include "platform/code_page.h"
 #include "platform/path_text.h"
 #include "support/listening_services.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -17,10 +17,10 @@
 #include "cli/name_quote.h"
 #include "cli/progress_line.h"
 #include "json_line.h"
-#include "platform/code_page.h"
 #include "support/faults.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/collation.h"
 #include "support/temp_dir.h"
+#include "text/collation.h"
 
 namespace ostrel {
 namespace {

@@ -11,11 +11,11 @@
 #include "browser/t_file_list_box.h"
 #include "browser/t_spin_edit.h"
 #include "mainwindow/t_form1.h"
-#include "platform/code_page.h"
 #include "platform/profile.h"
 #include "support/environment.h"
 #include "support/listening_services.h"
 #include "support/temp_dir.h"
+#include "text/code_page.h"
 
 namespace ostrel::test {
 

@@ -12,49 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
 #include "support/temp_dir.h"
 
 namespace ostrel {
 namespace {
 
 using test::TempDir;
-
-TEST(MatchesWildcard, OurRule) {
-  SetActiveCodePage(Utf8CodePage());
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"README", "*.*", true},  // no dot, still every name
-      {"a.txt", "*.*", true},
-      {"a.txt", "*.txt", true},
-      {"a.TXT", "*.txt", true},  // ASCII letters without case
-      {"a.txt.bak", "*.txt", false},
-      {"a.txt", "?.txt", true},
-      {"ab.txt", "?.txt", false},
-      {"写.txt", "?.txt", true},    // one character, three bytes
-      {"ÄB.txt", "äb.txt", false},  // only ASCII letters ignore case
-      {"img10.jpg", "img*0.jpg", true},
-      {"img10.jpg", "img*1.jpg", false},
-      {"abc", "a*b*c", true},
-      {"abc", "", false},
-      {"", "*", true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
-  }
-}
-
-TEST(MatchesWildcard, DoubleByteCharacterIsOne) {
-  SetActiveCodePage(ShiftJisCodePage());
-  // 0x83 0x5C is one katakana character whose second byte is "\", and "?" takes it whole.
-  EXPECT_TRUE(MatchesWildcard("\x83\x5C.txt", "?.txt"));
-  EXPECT_FALSE(MatchesWildcard("\x83\x5C.txt", "??.txt"));
-  SetActiveCodePage(Utf8CodePage());
-}
 
 std::map<std::string, unsigned> ListAll(const std::string& folder, unsigned wanted) {
   std::vector<DirEntry> entries;

@@ -52,5 +52,35 @@ TEST(ErrorCodes, ErrnoMapsToTheTextUsersSee) {
   EXPECT_STREQ(EInOutError(106).what(), "入力値が数値ではありません");
 }
 
+// Every failure the platform reports reaches the user as one EInOutError: its code kept, its text
+// after the context, a note and a sentence of its own kept too.
+TEST(ErrorCodes, RaisePlatformErrorKeepsCodeTextAndContext) {
+  struct Row {
+    std::string context;
+    PlatformResult result;
+    int code;
+    std::string message;
+  };
+  PlatformResult noted = PlatformResult::FromErrno(EACCES);
+  noted.note = "いまの名前は x";
+  const Row rows[] = {
+      {"", PlatformResult::FromErrno(ENOENT), 2, "ファイルが見つかりません"},
+      {"フォルダ /a を開けません", PlatformResult::FromErrno(ENOTDIR), 3,
+       "フォルダ /a を開けません: 不正なファイル名です"},
+      {"", noted, 5, "ファイルへのアクセスが拒否されました (いまの名前は x)"},
+      {"b", PlatformResult::Refused(ELOOP, "リンクです"), 3, "b: リンクです"},
+      {"", PlatformResult::FromErrno(ENETUNREACH), 101, "I/O エラー (101)"},
+  };
+  for (const auto& row : rows) {
+    try {
+      RaisePlatformError(row.context, row.result);
+      ADD_FAILURE() << "nothing raised for " << row.message;
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), row.code) << row.message;
+      EXPECT_EQ(error.Message(), row.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel

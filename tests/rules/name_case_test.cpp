@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_page.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {
@@ -93,53 +93,6 @@ TEST(NameCase, SameLengthAlways) {
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(LowerName(all).size(), all.size());
   EXPECT_EQ(UpperName(all).size(), all.size());
-}
-
-TEST(CodePage, LeadByteTableReading) {
-  // Ranges end at the first pair of zeros; a reversed pair adds nothing.
-  const auto page =
-      CodePage::DoubleByte("test", {0x81, 0x82, 0x90, 0x8F, 0xE0, 0xE0, 0, 0, 0xF0, 0xF0, 0, 0});
-  EXPECT_TRUE(page.IsDoubleByte());
-  EXPECT_TRUE(page.IsLeadByte(0x81));
-  EXPECT_TRUE(page.IsLeadByte(0x82));
-  EXPECT_FALSE(page.IsLeadByte(0x83));
-  EXPECT_FALSE(page.IsLeadByte(0x90));
-  EXPECT_TRUE(page.IsLeadByte(0xE0));
-  EXPECT_FALSE(page.IsLeadByte(0xF0));
-
-  const auto sjis = ShiftJisCodePage();
-  for (int b = 0; b < 256; ++b) {
-    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    EXPECT_EQ(sjis.IsLeadByte(static_cast<unsigned char>(b)), lead) << b;
-  }
-  EXPECT_FALSE(Utf8CodePage().IsDoubleByte());
-  EXPECT_FALSE(Utf8CodePage().IsLeadByte(0x81));
-}
-
-TEST(CodePage, FromCodesetName) {
-  struct Row {
-    const char* codeset;
-    CodePage::Kind kind;
-    bool lead81;
-    bool leadA0;
-  };
-  const Row rows[] = {
-      {"UTF-8", CodePage::Kind::Utf8, false, false},
-      {"utf8", CodePage::Kind::Utf8, false, false},
-      {"SHIFT_JIS", CodePage::Kind::DoubleByte, true, false},
-      {"CP932", CodePage::Kind::DoubleByte, true, false},
-      {"GBK", CodePage::Kind::DoubleByte, true, true},
-      {"BIG5", CodePage::Kind::DoubleByte, true, true},
-      {"EUC-KR", CodePage::Kind::DoubleByte, true, true},
-      {"ISO-8859-1", CodePage::Kind::SingleByte, false, false},
-      {"ANSI_X3.4-1968", CodePage::Kind::SingleByte, false, false},
-  };
-  for (const auto& row : rows) {
-    const auto page = CodePageForCodeset(row.codeset);
-    EXPECT_EQ(page.GetKind(), row.kind) << row.codeset;
-    EXPECT_EQ(page.IsLeadByte(0x81), row.lead81) << row.codeset;
-    EXPECT_EQ(page.IsLeadByte(0xA0), row.leadA0) << row.codeset;
-  }
 }
 
 TEST(CodePage, SingleByteAsciiLocaleMapsOnlyAscii) {

@@ -1,4 +1,4 @@
-#include "platform/collation.h"
+#include "text/collation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "platform/name_text.h"
+#include "text/code_page.h"
 
 namespace ostrel {
 namespace {
@@ -50,23 +49,20 @@ TEST(NameCollator, BadBytesStillGiveATotalOrder) {
   EXPECT_EQ(collator.Compare(a, b), -collator.Compare(b, a));
 }
 
-TEST(DisplayName, DecodesWithReplacementForBadBytes) {
-  struct Case {
-    CodePage page;
-    std::string raw;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {Utf8CodePage(), "写真.jpg", "写真.jpg"},
-      {Utf8CodePage(), "b\xFF.txt", "b\xEF\xBF\xBD.txt"},
-      {Utf8CodePage(), "\xE5\x86", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {ShiftJisCodePage(), "\x8E\xCA\x90\x5E.jpg", "写真.jpg"},
-  };
-  for (const auto& c : cases) {
-    SetActiveCodePage(c.page);
-    EXPECT_EQ(DisplayName(c.raw), c.shown) << c.raw;
-  }
+// Sort keys are made on several threads, each with its own clone, and joined into one block of
+// keys: a clone must give the very keys of the collator it was cloned from.
+TEST(NameCollator, AClonesKeysAreTheOriginals) {
   SetActiveCodePage(Utf8CodePage());
+  for (const auto letterCase : {NameCollator::Case::Ignore, NameCollator::Case::Respect}) {
+    const NameCollator collator(letterCase);
+    const NameCollator clone = collator.Clone();
+    for (const std::string name : {"img10.JPG", "写真", "b\xFF.txt", ""}) {
+      EXPECT_EQ(clone.SortKey(name), collator.SortKey(name)) << name;
+      std::string appended = "before";
+      collator.AppendSortKey(name, appended);
+      EXPECT_EQ(appended + name, "before" + collator.SortKey(name)) << name;
+    }
+  }
 }
 
 }  // namespace
