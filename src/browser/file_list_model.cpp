@@ -4,6 +4,7 @@
 
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
+#include "browser/shown_name.h"
 
 namespace ostrel {
 

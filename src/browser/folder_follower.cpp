@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "text/name_text.h"
+#include "browser/shown_name.h"
 
 namespace ostrel {
 
 QString NotFollowedText(const std::string& folder, const PlatformResult& why) {
   // Its name alone, short enough for a status line.
   const auto slash = folder.find_last_of('/');
-  const QString name = QString::fromStdString(DisplayName(
-      slash == std::string::npos || slash + 1 == folder.size() ? folder
-                                                               : folder.substr(slash + 1)));
+  const QString name = ShownName(
+      slash == std::string::npos || slash + 1 == folder.size() ? folder : folder.substr(slash + 1));
   if (why.errnoValue == ENOSPC) {
     return QCoreApplication::translate(
                "FolderFollower",

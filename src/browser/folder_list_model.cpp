@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
+#include "browser/shown_name.h"
 #include "rules/name_case.h"
 
 namespace ostrel {

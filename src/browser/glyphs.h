@@ -4,7 +4,6 @@
 #include <string>
 
 #include "listing/file_entries.h"
-#include "text/name_text.h"
 
 class QPixmap;
 
@@ -13,11 +12,6 @@ namespace ostrel {
 // Every list glyph is 16 x 15; an entry is at least one pixel taller than its glyph.
 constexpr int kGlyphWidth = 16;
 constexpr int kGlyphHeight = 15;
-
-// The text a list shows for raw item-name bytes.
-inline QString ShownName(const std::string& raw) {
-  return QString::fromStdU16String(DecodeName(raw));
-}
 
 // Our own drawings, 16x15, loaded from the program's resources on first use; the colour of each
 // bitmap's bottom-left pixel is transparent. A null pixmap for Glyph::None.

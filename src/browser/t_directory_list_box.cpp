@@ -7,10 +7,10 @@
 
 #include "base/errors.h"
 #include "browser/kept_rows.h"
+#include "browser/shown_name.h"
 #include "listing/file_entries.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
-#include "text/name_text.h"
 
 namespace ostrel {
 
@@ -193,8 +193,7 @@ void TDirectoryListBox::LeaveGoneFolder() {
       const std::string shown = dir == "/" ? dir : dir.substr(dir.find_last_of('/') + 1);
       emit FollowNotice(FollowNotice::FolderGone,
                         tr("フォルダ %1 がなくなったため、%2 を表示します")
-                            .arg(QString::fromStdString(DisplayName(below)),
-                                 QString::fromStdString(DisplayName(shown))));
+                            .arg(ShownName(below), ShownName(shown)));
       EnterFolder(dir);
       return;
     }

@@ -9,6 +9,7 @@
 
 #include "browser/glyph_list_delegate.h"
 #include "browser/glyphs.h"
+#include "browser/shown_name.h"
 #include "browser/transparent_pixmap.h"
 #include "platform/path_text.h"
 #include "rules/name_case.h"

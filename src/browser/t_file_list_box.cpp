@@ -16,6 +16,7 @@
 #include "platform/directory.h"
 #include "platform/path_text.h"
 #include "platform/volumes.h"
+#include "text/name_text.h"
 
 namespace ostrel {
 

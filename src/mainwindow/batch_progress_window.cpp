@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "text/name_text.h"
+#include "browser/shown_name.h"
 
 namespace ostrel {
 
@@ -34,7 +34,7 @@ BatchProgressWindow::BatchProgressWindow(QWidget* parent) : QDialog(parent) {
 
 void BatchProgressWindow::Show(const BatchProgress& progress) {
   count_->setText(tr("%1 / %2 個").arg(progress.done).arg(progress.total));
-  current_->setText(QString::fromStdString(DisplayName(progress.current)));
+  current_->setText(ShownName(progress.current));
   bytes_->setText(progress.bytes > 0
                       ? tr("%1 コピーしました")
                             .arg(QLocale().formattedDataSize(static_cast<qint64>(progress.bytes)))

@@ -5,6 +5,7 @@
 #include "base/translation.h"
 #include "batch/batch_report.h"
 #include "browser/glyphs.h"
+#include "browser/shown_name.h"
 
 namespace ostrel {
 
@@ -26,8 +27,12 @@ std::string PlanModel::StatusText(int row) const {
     case StepStatus::Skipped: return Tr("対象外 (番号がありません)");
     case StepStatus::Conflict: return Substitute(Tr("衝突: %1"), {step.reason.str()});
     case StepStatus::RuleError: return Substitute(Tr("規則の誤り: %1"), {step.reason.str()});
-    default: return step.reason;
+    // A plan is shown before it runs; a step that has run says what became of it.
+    case StepStatus::NotRun:
+    case StepStatus::Done:
+    case StepStatus::Failed: return step.reason;
   }
+  return step.reason;
 }
 
 bool PlanModel::IsConflict(int row) const {

@@ -5,7 +5,7 @@
 #include <QStyleOption>
 #include <algorithm>
 
-#include "text/name_text.h"
+#include "browser/shown_name.h"
 
 namespace ostrel {
 
@@ -23,7 +23,7 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::SetNameCaption(const std::string& name) {
   caption_ = name;
-  setText(QString::fromStdString(DisplayName(name)).replace(u'&', QStringLiteral("&&")));
+  setText(ShownName(name).replace(u'&', QStringLiteral("&&")));
 }
 
 QSize TLabel::sizeHint() const {

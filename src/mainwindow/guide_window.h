@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMessageBox>
 
 class QTextBrowser;
 
@@ -17,13 +16,6 @@ public:
 
 private:
   QTextBrowser* text_;
-};
-
-// "Ostrel について": the version, the licence, and the promise that every batch can be taken back.
-class AboutBox : public QMessageBox {
-  Q_OBJECT
-public:
-  explicit AboutBox(QWidget* parent);
 };
 
 }  // namespace ostrel
