@@ -58,7 +58,7 @@ bool IsBareName(std::string_view name);
 
 // The longest line a journal may hold, and the largest journal a plan of count steps can make:
 // a file beyond it is not one of ours and is refused before it is read.
-constexpr std::size_t kMaxJournalLine = 24 * 1024;
+constexpr std::size_t kMaxJournalLine = std::size_t{24} * 1024;
 std::uint64_t MaxJournalBytes(std::uint64_t count);
 
 // The lines of a journal. The plan (head, steps, planned) is written whole before the batch acts;
