@@ -31,16 +31,18 @@ namespace {
 // CAP_DAC_READ_SEARCH, else through /proc; once /proc was needed, it is tried first.
 std::atomic<bool> linkThroughProc{false};
 
-int LinkUnnamed(int fd, int dirFd, const char* name) {
+PlatformResult LinkUnnamed(int fd, int dirFd, const char* name) {
   if (!linkThroughProc.load(std::memory_order_relaxed)) {
-    if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return 0;
+    if (::linkat(fd, "", dirFd, name, AT_EMPTY_PATH) == 0) return PlatformResult::Success();
     // Without the privilege the kernel answers ENOENT, as for a missing folder.
-    if (errno != ENOENT) return errno;
+    if (errno != ENOENT) return PlatformResult::FromErrno(errno);
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), dirFd, name, AT_SYMLINK_FOLLOW) != 0) return errno;
+  if (::linkat(AT_FDCWD, self.c_str(), dirFd, name, AT_SYMLINK_FOLLOW) != 0) {
+    return PlatformResult::FromErrno(errno);
+  }
   linkThroughProc.store(true, std::memory_order_relaxed);
-  return 0;
+  return PlatformResult::Success();
 }
 
 }  // namespace
@@ -105,9 +107,7 @@ PlatformResult TemporaryFile::CommitNoReplace(ItemStamp* made) {
   }
   if (fd_ < 0) return PlatformResult::FromErrno(error_ ? error_ : EBADF);
   // Linking never replaces: EEXIST when the name is taken.
-  if (const int failed = LinkUnnamed(fd_, dirFd_, target_.c_str())) {
-    return PlatformResult::FromErrno(failed);
-  }
+  if (PlatformResult linked = LinkUnnamed(fd_, dirFd_, target_.c_str()); !linked) return linked;
   const ItemStamp stamp = StampOfFile(fd_);
   if (made) *made = stamp;
   const int closed = ::close(fd_);
