@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string_view>
 
@@ -111,8 +112,37 @@ void PrepareTemp(CheckedBatch& batch, const ExecuteOptions& options) {
   }
 }
 
+// The notes that record each placeholder the renames of the step being carried out (current) make
+// under one of its names, so that undo knows one a crash left for the batch's own. Made once for
+// the batch: a million steps need no million callbacks.
+PlaceholderNotes BatchPlaceholderNotes(const CheckedBatch& batch, const std::size_t& current,
+                                       const ExecuteOptions& options) {
+  const auto roleOf = [&batch,
+                       &current](const std::string& name) -> std::optional<PlaceholderRole> {
+    const BatchStep& step = batch.plan.steps[current];
+    if (name == step.target) return PlaceholderRole::Target;
+    if (name == step.source) return PlaceholderRole::Source;
+    if (name == StagingName(batch.token, current, batch.fusefat)) return PlaceholderRole::Staging;
+    return std::nullopt;
+  };
+  PlaceholderNotes notes;
+  if (options.onPlaceholder) {
+    notes.before = [&options, &current, roleOf](const std::string& name) {
+      const auto role = roleOf(name);
+      return !role || options.onPlaceholder(current, *role);
+    };
+  }
+  if (options.onPlaceholderMade) {
+    notes.made = [&options, &current, roleOf](const std::string& name, const ItemStamp& made,
+                                              mode_t mode) {
+      if (const auto role = roleOf(name)) options.onPlaceholderMade(current, *role, made, mode);
+    };
+  }
+  return notes;
+}
+
 PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& control,
-                        ReasonCode& code) {
+                        ReasonCode& code, const PlaceholderNotes* notes) {
   const BatchPlan& plan = batch.plan;
   const BatchStep& step = plan.steps[index];
   // Where an item waits between two renames, or a copy is written without unnamed files: a name
@@ -123,7 +153,7 @@ PlatformResult CarryOut(CheckedBatch& batch, std::size_t index, CopyControl& con
       code = ReasonCode::FolderKept;
       return PlatformResult::Refused(EPERM, Tr(kFolderRenameLoses));
     }
-    return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging);
+    return MoveNoReplaceAt(batch.folder.Get(), step.source, step.target, staging, notes);
   }
   if (plan.request.makeFolders) {
     PlatformResult made = MakeFolderAt(batch.temp.Get(), step.target);
@@ -409,6 +439,10 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       step.code = ReasonCode::RuleStopped;
     }
   }
+  std::size_t current = 0;
+  const PlaceholderNotes notes = BatchPlaceholderNotes(batch, current, options);
+  const PlaceholderNotes* stepNotes =
+      options.onPlaceholder || options.onPlaceholderMade ? &notes : nullptr;
   const bool planOrder = batch.order.empty();
   const std::size_t count = planOrder ? plan.steps.size() : batch.order.size();
   for (std::size_t k = 0; k < count; ++k) {
@@ -438,7 +472,8 @@ void ExecuteBatch(CheckedBatch& batch, const ExecuteOptions& options) {
       result = PlatformResult::Refused(ENOENT, Tr(kTempUnusable));
       code = ReasonCode::TempUnusable;
     } else {
-      result = CarryOut(batch, i, control, code);
+      current = i;
+      result = CarryOut(batch, i, control, code, stepNotes);
     }
     if (result) {
       step.status = StepStatus::Done;

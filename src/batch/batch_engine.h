@@ -9,6 +9,7 @@
 
 #include "base/translation.h"
 #include "batch/batch_plan.h"
+#include "batch/journal_format.h"
 #include "platform/folder_handle.h"
 
 namespace ostrel {
@@ -92,6 +93,13 @@ struct ExecuteOptions {
       onStepFinished;
   // Called as soon as the batch has made "temp", before any step.
   std::function<void()> onTempCreated;
+  // Where a rename takes its new name with a placeholder first (PlaceholderNotes): called before
+  // the placeholder is made under one of the step's names, false (errno set) when that could not
+  // be recorded (the step then fails), and once it is made.
+  std::function<bool(std::size_t index, PlaceholderRole role)> onPlaceholder;
+  std::function<void(std::size_t index, PlaceholderRole role, const ItemStamp& made,
+                     std::uint32_t mode)>
+      onPlaceholderMade;
 };
 
 // Carries out every step still to do, in order, relative to the opened folder, and records each

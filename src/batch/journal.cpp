@@ -27,6 +27,8 @@ namespace {
 constexpr char kSuffix[] = ".journal";
 constexpr char kPartSuffix[] = ".journal.part";
 constexpr char kLockName[] = "lock";
+// How far back a listing reads for a batch's last mark behind an undo's placeholder marks.
+constexpr std::int64_t kMaxSummaryTail = std::int64_t{16} << 20;
 
 std::string Why(int error) { return PlatformResult::FromErrno(error).Text(); }
 
@@ -364,20 +366,31 @@ std::optional<JournalEntry> ReadJournalSummary(const std::string& path, std::str
   OpenedJournal opened;
   JournalParser parser(true);
   if (!OpenJournalHead(path, opened, parser, problem)) return std::nullopt;
-  // Marks only ever come at the end: "finished", "stopped" and "undone" are in the last lines.
-  const std::int64_t tailStart = std::max<std::int64_t>(0, opened.size - 4096);
-  std::string tail(static_cast<std::size_t>(opened.size - tailStart), '\0');
-  const ssize_t n = ::pread(opened.fd.Get(), tail.data(), tail.size(), tailStart);
-  tail.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  std::string_view marks = tail;
-  if (tailStart > 0) {
-    const std::size_t first = marks.find('\n');  // the first line in the tail may be cut
-    marks.remove_prefix(first == std::string_view::npos ? marks.size() : first + 1);
-  }
-  for (std::size_t end; (end = marks.find('\n')) != std::string_view::npos;) {
-    // Plan lines fall in the tail of a short journal too; as marks they mean nothing.
-    parser.Line(marks.substr(0, end));
-    marks.remove_prefix(end + 1);
+  // Marks only ever come at the end: "finished", "stopped" and "undone" are in the last lines. An
+  // undo cut short leaves its placeholders' marks after the batch's last one, as many as the items
+  // it reached: the tail read then reaches back until it holds a line of the batch's own.
+  const JournalParser head = parser;
+  for (std::int64_t window = 4096;; window *= 16) {
+    const std::int64_t tailStart = std::max<std::int64_t>(0, opened.size - window);
+    std::string tail(static_cast<std::size_t>(opened.size - tailStart), '\0');
+    const ssize_t n = ::pread(opened.fd.Get(), tail.data(), tail.size(), tailStart);
+    tail.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string_view marks = tail;
+    if (tailStart > 0) {
+      const std::size_t first = marks.find('\n');  // the first line in the tail may be cut
+      marks.remove_prefix(first == std::string_view::npos ? marks.size() : first + 1);
+    }
+    parser = head;
+    bool undosOnly = true;
+    for (std::size_t end; (end = marks.find('\n')) != std::string_view::npos;) {
+      // Plan lines fall in the tail of a short journal too; as marks they mean nothing.
+      const std::string_view line = marks.substr(0, end);
+      undosOnly =
+          undosOnly && (line.substr(0, 11) == "placeholder" || line.substr(0, 10) == "undo-begun");
+      parser.Line(line);
+      marks.remove_prefix(end + 1);
+    }
+    if (!undosOnly || tailStart == 0 || window >= kMaxSummaryTail) break;
   }
   auto entry = parser.Entry();
   if (!entry) {

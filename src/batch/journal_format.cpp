@@ -1,6 +1,7 @@
 #include "batch/journal_format.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -130,6 +131,25 @@ std::optional<BatchOperation> OperationFromWord(std::string_view word) {
   return std::nullopt;
 }
 
+constexpr std::array<std::string_view, kPlaceholderRoles> kRoleWords = {"source", "target",
+                                                                        "staging"};
+
+std::optional<PlaceholderRole> RoleFromWord(std::string_view word) {
+  for (std::size_t i = 0; i < kRoleWords.size(); ++i) {
+    if (word == kRoleWords[i]) return static_cast<PlaceholderRole>(i);
+  }
+  return std::nullopt;
+}
+
+void AppendPlaceholderHead(std::string& out, std::string_view word, std::size_t index,
+                           PlaceholderRole role) {
+  out += word;
+  out += ' ';
+  AppendNumber(out, index);
+  out += ' ';
+  out += kRoleWords[static_cast<std::size_t>(role)];
+}
+
 constexpr const char* kNotOurs = TrNoop("Ostrel の記録ではありません");
 constexpr const char* kDamaged = TrNoop("記録が壊れています");
 
@@ -178,8 +198,12 @@ bool IsBareName(std::string_view name) {
 
 std::uint64_t MaxJournalBytes(std::uint64_t count) {
   // A step line holds two names of at most 255 bytes, each byte at most four characters, and a
-  // stamp; its done mark a stamp. The head holds a path; the other marks are a few lines.
-  constexpr std::uint64_t kPerStep = 2 * 4 * 255 + 6 * 21 + 48 + 160;
+  // stamp; its done mark a stamp. The head holds a path; the other marks are a few lines. Where
+  // renames go over placeholders, each placeholder leaves two marks (its intent, and its stamp and
+  // mode as made): a batch makes two per step, every undo two more, and an undo cut short and run
+  // again makes its step's again; room is left for sixteen.
+  constexpr std::uint64_t kPlaceholderMarks = 16 * (48 + 16 + 6 * 21 + 48);
+  constexpr std::uint64_t kPerStep = 2 * 4 * 255 + 6 * 21 + 48 + 160 + kPlaceholderMarks;
   return 2 * kMaxJournalLine + 4096 + count * kPerStep;
 }
 
@@ -280,6 +304,27 @@ std::string FormatUndoneMark(std::time_t time) {
   return "undone " + std::to_string(static_cast<std::int64_t>(time)) + "\n";
 }
 
+std::string FormatPlaceholderMark(std::size_t index, PlaceholderRole role) {
+  std::string out;
+  AppendPlaceholderHead(out, "placeholder", index, role);
+  out += '\n';
+  return out;
+}
+
+std::string FormatPlaceholderMadeMark(std::size_t index, PlaceholderRole role, std::uint32_t mode,
+                                      const ItemStamp& made) {
+  std::string out;
+  AppendPlaceholderHead(out, "placeholder-made", index, role);
+  out += ' ';
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, mode, 8).ptr;
+  out.append(digits, end);
+  out += ' ';
+  AppendStamp(out, made);
+  out += '\n';
+  return out;
+}
+
 std::string FormatJournal(const JournalEntry& batch) {
   JournalEntry head = batch;
   head.stepCount = batch.steps.size();
@@ -291,6 +336,15 @@ std::string FormatJournal(const JournalEntry& batch) {
   if (batch.tempCreated) out += FormatTempCreatedMark();
   for (const auto& step : batch.steps) {
     if (step.done) AppendDoneMark(out, step.index, step.after);
+    for (std::size_t role = 0; role < kPlaceholderRoles; ++role) {
+      const PlaceholderMark& mark = step.placeholders[role];
+      if (!mark.intended) continue;
+      out += FormatPlaceholderMark(step.index, static_cast<PlaceholderRole>(role));
+      if (mark.made.known) {
+        out += FormatPlaceholderMadeMark(step.index, static_cast<PlaceholderRole>(role), mark.mode,
+                                         mark.made);
+      }
+    }
   }
   if (batch.stopped) {
     out += FormatStoppedMark(batch.stoppedDone, batch.stoppedTotal);
@@ -399,20 +453,49 @@ bool JournalParser::PlanLine(std::string_view word, std::string_view rest) {
   return true;
 }
 
+JournalEntry::Step* JournalParser::StepOf(std::size_t index) {
+  auto& steps = entry_.steps;
+  const auto it = std::lower_bound(
+      steps.begin(), steps.end(), index,
+      [](const JournalEntry::Step& step, std::size_t i) { return step.index < i; });
+  return it == steps.end() || it->index != index ? nullptr : &*it;
+}
+
 void JournalParser::MarkLine(std::string_view word, std::string_view rest) {
   // Marks are appended without being forced to disk; one that makes no sense is passed over, since
-  // undo judges every item on disk anyway.
+  // undo judges every item on disk anyway. A program older than a kind of mark passes it over too.
   if (word == "done") {
     std::size_t index = 0;
     ItemStamp after;
     if (!ReadNumber(rest, index) || !ReadStamp(rest, after) || summary_) return;
-    auto& steps = entry_.steps;
-    const auto it = std::lower_bound(
-        steps.begin(), steps.end(), index,
-        [](const JournalEntry::Step& step, std::size_t i) { return step.index < i; });
-    if (it == steps.end() || it->index != index) return;
-    it->done = true;
-    it->after = after;
+    if (JournalEntry::Step* step = StepOf(index)) {
+      step->done = true;
+      step->after = after;
+    }
+  } else if (word == "placeholder" || word == "placeholder-made") {
+    std::size_t index = 0;
+    if (!ReadNumber(rest, index) || summary_) return;
+    const auto role = RoleFromWord(NextField(rest));
+    JournalEntry::Step* step = role ? StepOf(index) : nullptr;
+    if (!step) return;
+    PlaceholderMark& mark = step->placeholders[static_cast<std::size_t>(*role)];
+    if (word == "placeholder") {
+      // A new placeholder under the name: whatever an earlier one was, it is this one now.
+      if (rest.empty()) mark = {true, {}, 0};
+      return;
+    }
+    // As made: only after its intent, which alone says the name was free when it was made.
+    const std::string_view mode = NextField(rest);
+    std::uint32_t value = 0;
+    ItemStamp made;
+    const auto [end, error] = std::from_chars(mode.data(), mode.data() + mode.size(), value, 8);
+    if (!mark.intended || mode.empty() || error != std::errc() ||
+        end != mode.data() + mode.size() || !ReadStamp(rest, made) || !made.known ||
+        made.inodeOnly) {
+      return;
+    }
+    mark.made = made;
+    mark.mode = value;
   } else if (word == "temp-created") {
     entry_.tempCreated = true;
   } else if (word == "finished") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -12,6 +13,19 @@
 #include "platform/folder_handle.h"
 
 namespace ostrel {
+
+// Which of a step's names a placeholder was made under (see PlaceholderNotes): the item's old
+// name, its new one, or its staging name (either form).
+enum class PlaceholderRole : std::uint8_t { Source, Target, Staging };
+inline constexpr std::size_t kPlaceholderRoles = 3;
+
+// What the journal knows of the last placeholder made under one of a step's names, by the batch
+// or by an undo of it, on a volume where a rename cannot refuse to replace.
+struct PlaceholderMark {
+  bool intended = false;   // one was about to be made, the name free: flushed before it was made
+  ItemStamp made;          // known once it was made: the placeholder as made
+  std::uint32_t mode = 0;  // with made: its st_mode as the volume showed it
+};
 
 // One batch as the journal holds it. The text form is written down in docs/journal.md.
 struct JournalEntry {
@@ -34,6 +48,10 @@ struct JournalEntry {
     ItemStamp before;  // the source, when the batch was planned (renames)
     bool done = false;
     ItemStamp after;  // the copy or folder made (renumbering), once done
+    std::array<PlaceholderMark, kPlaceholderRoles> placeholders{};  // by PlaceholderRole
+    const PlaceholderMark& Placeholder(PlaceholderRole role) const {
+      return placeholders[static_cast<std::size_t>(role)];
+    }
   };
   std::vector<Step> steps;  // only in a full reading
   std::size_t stepCount = 0;
@@ -73,6 +91,11 @@ std::string FormatFinishedMark();
 std::string FormatStoppedMark(std::size_t done, std::size_t total);
 std::string FormatUndoBegunMark(std::time_t time);
 std::string FormatUndoneMark(std::time_t time);
+// A placeholder is about to be made under one of the step's names (written and flushed before it
+// is made), and once it is, as made.
+std::string FormatPlaceholderMark(std::size_t index, PlaceholderRole role);
+std::string FormatPlaceholderMadeMark(std::size_t index, PlaceholderRole role, std::uint32_t mode,
+                                      const ItemStamp& made);
 
 // The whole text of an entry with its steps and marks: what a batch run to its end leaves.
 std::string FormatJournal(const JournalEntry& batch);
@@ -96,6 +119,7 @@ private:
   bool Refuse(std::string why);
   bool PlanLine(std::string_view word, std::string_view rest);
   void MarkLine(std::string_view word, std::string_view rest);
+  JournalEntry::Step* StepOf(std::size_t index);
 
   bool summary_;
   JournalEntry entry_;

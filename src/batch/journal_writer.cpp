@@ -1,5 +1,9 @@
 #include "batch/journal_writer.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "batch/journal_format.h"
 #include "platform/file_ops.h"
 
@@ -43,6 +47,22 @@ void JournalWriter::StepFinished(std::size_t index, const BatchStep& step, const
   Append({}, false);
 }
 
+bool JournalWriter::PlaceholderIntended(std::size_t index, PlaceholderRole role) {
+  pending_ += FormatPlaceholderMark(index, role);
+  const bool written = WriteAll(file_.Get(), pending_);
+  const int error = errno;
+  pending_.clear();
+  unflushed_ = 0;
+  if (written && ::fdatasync(file_.Get()) == 0) return true;
+  errno = written ? errno : error;
+  return false;
+}
+
+void JournalWriter::PlaceholderMade(std::size_t index, PlaceholderRole role, const ItemStamp& made,
+                                    std::uint32_t mode) {
+  Append(FormatPlaceholderMadeMark(index, role, mode, made), true);
+}
+
 void JournalWriter::Finish(const CheckedBatch& batch) {
   if (!batch.stopped) {
     Append(FormatFinishedMark(), true);
@@ -68,6 +88,17 @@ void JournalWriter::Attach(ExecuteOptions& options) {
                                             const ItemStamp& made) {
     StepFinished(index, step, made);
     if (previous) previous(index, step, made);
+  };
+  auto previousPlaceholder = options.onPlaceholder;
+  options.onPlaceholder = [this, previousPlaceholder](std::size_t index, PlaceholderRole role) {
+    return PlaceholderIntended(index, role) &&
+           (!previousPlaceholder || previousPlaceholder(index, role));
+  };
+  auto previousMade = options.onPlaceholderMade;
+  options.onPlaceholderMade = [this, previousMade](std::size_t index, PlaceholderRole role,
+                                                   const ItemStamp& made, std::uint32_t mode) {
+    PlaceholderMade(index, role, made, mode);
+    if (previousMade) previousMade(index, role, made, mode);
   };
   auto previousTemp = options.onTempCreated;
   options.onTempCreated = [this, previousTemp] {

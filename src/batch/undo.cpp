@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/translation.h"
+#include "batch/journal_format.h"
 #include "platform/file_ops.h"
 #include "text/name_text.h"
 
@@ -23,6 +26,11 @@ namespace {
 constexpr const char* kChangedSince = TrNoop("変換の後に変更されています");
 constexpr const char* kGoneSince =
     TrNoop("見つかりません (変換の後に名前が変わったか削除されました)");
+// Without a mark the batch was not known to have moved the item, yet it is under none of its
+// names: a crash can lose an item the volume was renaming (fusefat writes the new entry only after
+// erasing the old one), and the user can have moved or deleted it since.
+constexpr const char* kLostOrGone =
+    TrNoop("見つかりません (変換の途中で失われたか、その後に名前が変わったか削除されました)");
 constexpr const char* kSourceGone = TrNoop(
     "元のファイルがないか変更されているので、このコピーは残しました (唯一の写しかもしれません)");
 
@@ -110,7 +118,11 @@ private:
   void UndoRenames();
   void UndoCopies();
   void UndoFolders(int temp, const std::unordered_set<std::string>& names);
-  bool RemovePlaceholder(int folder, const std::string& name);
+  enum class Held { No, ByRecord, Certainly };
+  Held PlaceholderAt(const JournalEntry::Step& step, PlaceholderRole role,
+                     const std::string& name) const;
+  bool RemovePlaceholder(const std::string& name);
+  PlaceholderNotes NotesFor(const JournalEntry::Step& step, const std::string& staging);
   bool Matches(const ItemStamp& now, const ItemStamp& before) const;
   void Add(std::string now, std::string restored, const PlatformResult& result);
   void Back(std::string now, std::string restored);
@@ -175,17 +187,121 @@ bool UndoRun::Matches(const ItemStamp& now, const ItemStamp& before) const {
   return SameTimes(now, before) && now.inode == before.inode;
 }
 
+// Where a rename cannot refuse to replace, the batch and its undo take a name with an empty
+// placeholder first, and record that before making it (PlaceholderNotes): a crash between making it
+// and renaming over it leaves the placeholder, the item under another of its names. What is under
+// the name is that placeholder when the record says one was to be made there, the name free, and
+// it still is one: an empty file with no other name (or a folder, which goes only while empty);
+// the very one made (Certainly) where the record kept it and its number and times say so; where
+// numbers do not last (a volume plugged in again numbers everything anew) or the crash came before
+// it was recorded as made (ByRecord), with no permission at all, as made, unless the volume shows
+// one mode for every file.
+UndoRun::Held UndoRun::PlaceholderAt(const JournalEntry::Step& step, PlaceholderRole role,
+                                     const std::string& name) const {
+  const PlaceholderMark& mark = step.Placeholder(role);
+  struct stat st {};
+  if (!mark.intended || name.empty() ||
+      ::fstatat(folder_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Held::No;
+  }
+  if (!(S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1) && !S_ISDIR(st.st_mode)) {
+    return Held::No;
+  }
+  if (mark.made.known) {
+    if ((st.st_mode & S_IFMT) != (mark.mode & S_IFMT)) return Held::No;
+    if (st.st_ino == mark.made.inode && st.st_mtim.tv_sec == mark.made.mtimeSec &&
+        st.st_mtim.tv_nsec == mark.made.mtimeNsec && st.st_ctim.tv_sec == mark.made.ctimeSec &&
+        st.st_ctim.tv_nsec == mark.made.ctimeNsec && st.st_mode == mark.mode) {
+      return Held::Certainly;
+    }
+    if (inodesHold_) return Held::No;  // another item under the name by now
+    if (st.st_mode == mark.mode) return Held::ByRecord;
+  }
+  // fusefat shows every file with one mode, whatever it was made with.
+  return (st.st_mode & 07777) == 0 || fusefat_ ? Held::ByRecord : Held::No;
+}
+
+// Removes a placeholder of the batch's or of an undo's: an empty file only, a folder only while
+// empty, so that nothing is lost even should the name have been taken meanwhile.
+bool UndoRun::RemovePlaceholder(const std::string& name) {
+  if (options_.dryRun) return true;
+  struct stat st {};
+  if (::fstatat(folder_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return ::unlinkat(folder_.Get(), name.c_str(), AT_REMOVEDIR) == 0;
+  return S_ISREG(st.st_mode) && st.st_size == 0 && ::unlinkat(folder_.Get(), name.c_str(), 0) == 0;
+}
+
+// The undo records its own placeholders as the batch does, so that its next run, should this one
+// be cut, knows them too. One that cannot be recorded is not made: the item stays where it is, and
+// is named.
+PlaceholderNotes UndoRun::NotesFor(const JournalEntry::Step& step, const std::string& staging) {
+  const auto roleOf = [&step, staging](const std::string& name) -> std::optional<PlaceholderRole> {
+    if (name == step.source) return PlaceholderRole::Source;
+    if (name == step.target) return PlaceholderRole::Target;
+    if (!staging.empty() && name == staging) return PlaceholderRole::Staging;
+    return std::nullopt;
+  };
+  PlaceholderNotes notes;
+  notes.before = [this, roleOf, index = step.index](const std::string& name) {
+    const auto role = roleOf(name);
+    return !role || (WriteAll(journal_.Get(), FormatPlaceholderMark(index, *role)) &&
+                     ::fdatasync(journal_.Get()) == 0);
+  };
+  notes.made = [this, roleOf, index = step.index](const std::string& name, const ItemStamp& made,
+                                                  mode_t mode) {
+    if (const auto role = roleOf(name)) {
+      (void)WriteAll(journal_.Get(), FormatPlaceholderMadeMark(index, *role, mode, made));
+    }
+  };
+  return notes;
+}
+
 void UndoRun::UndoRenames() {
   const JournalEntry& batch = outcome_.batch;
   const int folder = folder_.Get();
   // One reading: on a volume that ignores letter case a lookup finds either spelling, only the
   // listing tells which one is there.
   const std::unordered_set<std::string> names = NamesOf(folder);
+  constexpr std::size_t kSource = static_cast<std::size_t>(PlaceholderRole::Source);
+  constexpr std::size_t kTarget = static_cast<std::size_t>(PlaceholderRole::Target);
+  constexpr std::size_t kStaging = static_cast<std::size_t>(PlaceholderRole::Staging);
+  constexpr std::size_t kNowhere = kPlaceholderRoles;
   for (auto it = batch.steps.rbegin(); it != batch.steps.rend(); ++it) {
     const auto& step = *it;
     const std::string staging = StagingOf(batch, step.index, names, fusefat_);
-    bool atTarget = names.count(step.target) != 0;
-    const bool atSource = names.count(step.source) != 0;
+    const std::array<std::string, kPlaceholderRoles> name = {step.source, step.target, staging};
+    std::array<bool, kPlaceholderRoles> listed{};
+    std::array<Held, kPlaceholderRoles> held{};
+    for (std::size_t r = 0; r < kPlaceholderRoles; ++r) {
+      listed[r] = !name[r].empty() && names.count(name[r]) != 0;
+      held[r] =
+          listed[r] ? PlaceholderAt(step, static_cast<PlaceholderRole>(r), name[r]) : Held::No;
+    }
+    // Where the item is, the names our placeholders hold set aside: at its new name (the batch's
+    // doing), at its staging name, or back at its old one. The placeholders under its other names
+    // then go. An empty item looks like a placeholder: failing that, only the placeholders known
+    // for certain are set aside; failing that too, none, and nothing goes.
+    const auto locate = [&](Held aside) {
+      const auto present = [&](std::size_t r) { return listed[r] && held[r] < aside; };
+      if (present(kTarget) && Matches(StampAt(folder, name[kTarget]), step.before) &&
+          (step.done || (!batch.finished && (inodesHold_ || !present(kSource))))) {
+        return kTarget;
+      }
+      if (present(kStaging) && Matches(StampAt(folder, staging), step.before)) return kStaging;
+      if (present(kSource) && Matches(StampAt(folder, name[kSource]), step.before)) return kSource;
+      return kNowhere;
+    };
+    for (const Held aside : {Held::ByRecord, Held::Certainly}) {
+      const std::size_t at = locate(aside);
+      if (at == kNowhere) continue;
+      for (std::size_t r = 0; r < kPlaceholderRoles; ++r) {
+        if (r != at && held[r] >= aside && RemovePlaceholder(name[r])) listed[r] = false;
+      }
+      break;
+    }
+    const bool atSource = listed[kSource];
+    const bool atTarget = listed[kTarget];
+    const bool atStaging = listed[kStaging];
     const ItemStamp target = atTarget ? StampAt(folder, step.target) : ItemStamp{};
     // Without a mark the rename is the batch's only if it was cut short and the item at the new
     // name is the very one; where inode numbers do not last, also only if the old name is free.
@@ -195,19 +311,16 @@ void UndoRun::UndoRenames() {
       Leave(step.target, step.source, Tr(kFolderRenameLoses), ReasonCode::FolderKept);
       continue;
     }
+    const PlaceholderNotes notes = NotesFor(step, staging);
     if (ours) {
       if (options_.dryRun) {
         Add(step.target, step.source,
             atSource ? PlatformResult::FromErrno(EEXIST) : PlatformResult::Success());
       } else {
-        Add(step.target, step.source, MoveNoReplaceAt(folder, step.target, step.source, staging));
+        Add(step.target, step.source,
+            MoveNoReplaceAt(folder, step.target, step.source, staging, &notes));
       }
       continue;
-    }
-    const bool atStaging = !staging.empty() && names.count(staging) != 0;
-    if (atTarget && !step.done && !batch.finished && (atSource || atStaging) &&
-        RemovePlaceholder(folder, step.target)) {
-      atTarget = false;
     }
     if (atStaging) {
       // Cut between the two renames of a case change: the item waits under the staging name.
@@ -217,33 +330,35 @@ void UndoRun::UndoRenames() {
       } else if (!Matches(hidden, step.before)) {
         Leave(staging, step.source, Tr(kChangedSince), ReasonCode::ChangedSince);
       } else if (options_.dryRun) {
-        Add(staging, step.source, PlatformResult::Success());
+        Add(staging, step.source,
+            atSource ? PlatformResult::FromErrno(EEXIST) : PlatformResult::Success());
       } else {
-        Add(staging, step.source, MoveNoReplaceAt(folder, staging, step.source));
+        Add(staging, step.source,
+            MoveNoReplaceAt(folder, staging, step.source, std::string(), &notes));
       }
       continue;
     }
-    if (atSource && !atTarget && Matches(StampAt(folder, step.source), step.before)) {
-      if (step.done || batch.undoBegun) Back(step.source, step.source);
-      continue;
+    if (atSource && Matches(StampAt(folder, step.source), step.before)) {
+      if (!atTarget) {
+        if (step.done || batch.undoBegun) Back(step.source, step.source);
+      } else if (step.done) {
+        Leave(step.target, step.source, Tr(kChangedSince), ReasonCode::ChangedSince);
+      }
+      continue;  // never carried out, or put back already
     }
-    if (!step.done) continue;  // never carried out
-    Leave(step.target, step.source, atTarget ? Tr(kChangedSince) : Tr(kGoneSince),
-          atTarget ? ReasonCode::ChangedSince : ReasonCode::NotFound);
+    if (step.done) {
+      Leave(step.target, step.source, atTarget ? Tr(kChangedSince) : Tr(kGoneSince),
+            atTarget ? ReasonCode::ChangedSince : ReasonCode::NotFound);
+    } else if (atSource) {
+      // No mark, and its old name still taken: the batch never moved it (it may have been edited
+      // since, which is the user's own doing and no concern of the undo's).
+    } else if (atTarget) {
+      // No mark, the old name free, and another item under the new name.
+      Leave(step.target, step.source, Tr(kChangedSince), ReasonCode::ChangedSince);
+    } else {
+      Leave(step.target, step.source, Tr(kLostOrGone), ReasonCode::NotFound);
+    }
   }
-}
-
-// Where a volume refuses renames that cannot replace, the new name is first taken by an empty
-// placeholder; a crash before the rename over it leaves it there, the item still at its old name or
-// its staging name. Only an empty file or an empty folder is removed, so nothing is lost.
-bool UndoRun::RemovePlaceholder(int folder, const std::string& name) {
-  struct stat st {};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1) {
-    return options_.dryRun || ::unlinkat(folder, name.c_str(), 0) == 0;
-  }
-  return S_ISDIR(st.st_mode) && !options_.dryRun &&
-         ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 void UndoRun::UndoFolders(int temp, const std::unordered_set<std::string>& names) {

@@ -149,12 +149,35 @@ bool RemovePlaceholder(int dirFd, const std::string& name, const struct stat& ma
          ::unlinkat(dirFd, name.c_str(), S_ISDIR(made.st_mode) ? AT_REMOVEDIR : 0) == 0;
 }
 
+// A crash between making a placeholder and renaming over it leaves the placeholder under the
+// name, the item where it was. Told before it is made, a record of the caller's can know it for
+// its own afterwards; the name is looked at first, so that a name already taken (on a volume that
+// ignores case, the source's own other spelling, at every case change) costs no record.
+PlatformResult NoteBefore(int toDir, const std::string& to, const PlaceholderNotes* notes) {
+  if (!notes || !notes->before) return PlatformResult::Success();
+  struct stat taken {};
+  if (::fstatat(toDir, to.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    return PlatformResult::FromErrno(EEXIST);
+  }
+  if (errno != ENOENT) return PlatformResult::FromErrno(errno);
+  errno = 0;
+  if (notes->before(to)) return PlatformResult::Success();
+  return PlatformResult::FromErrno(errno != 0 ? errno : EIO);
+}
+
+void NoteMade(const std::string& to, const ItemStamp& stamp, mode_t mode,
+              const PlaceholderNotes* notes) {
+  if (notes && notes->made && stamp.known) notes->made(to, stamp, mode);
+}
+
 // The placeholder of a file is a file, held open through the rename so that its fate can be read
 // afterwards (on FUSE, the file system keeps it under a hidden name until it is closed).
 // untouched turns false when the rename went through but replaced a placeholder that someone had
 // written into.
 PlatformResult RenameOverPlaceholderFile(int fromDir, const std::string& from, int toDir,
-                                         const std::string& to, bool& untouched) {
+                                         const std::string& to, bool& untouched,
+                                         const PlaceholderNotes* notes) {
+  if (PlatformResult noted = NoteBefore(toDir, to, notes); !noted) return noted;
   UniqueFd placeholder(
       ::openat(toDir, to.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
   if (!placeholder.IsOpen()) return PlatformResult::FromErrno(errno);
@@ -166,6 +189,7 @@ PlatformResult RenameOverPlaceholderFile(int fromDir, const std::string& from, i
     ::unlinkat(toDir, to.c_str(), 0);
     return PlatformResult::FromErrno(error);
   }
+  NoteMade(to, StampOfFile(placeholder.Get()), made.st_mode, notes);
   // Another item under the name is another program's, and stays.
   if (!IsPlaceholder(toDir, to, made)) return PlatformResult::FromErrno(EEXIST);
   if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) != 0) {
@@ -181,11 +205,15 @@ PlatformResult RenameOverPlaceholderFile(int fromDir, const std::string& from, i
 // The placeholder of a folder is an empty folder: a rename replaces an empty folder and nothing
 // else (over a file it fails, over a filled folder ENOTEMPTY).
 PlatformResult RenameOverPlaceholderFolder(int fromDir, const std::string& from, int toDir,
-                                           const std::string& to) {
+                                           const std::string& to, const PlaceholderNotes* notes) {
+  if (PlatformResult noted = NoteBefore(toDir, to, notes); !noted) return noted;
   if (::mkdirat(toDir, to.c_str(), 0) != 0) return PlatformResult::FromErrno(errno);
   struct stat made {};
   if (::fstatat(toDir, to.c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(made.st_mode)) {
     return PlatformResult::FromErrno(EEXIST);  // gone or replaced already: the name is not ours
+  }
+  if (ItemStamp stamp = StampAt(toDir, to); stamp.inode == made.st_ino) {
+    NoteMade(to, stamp, made.st_mode, notes);
   }
   if (::renameat(fromDir, from.c_str(), toDir, to.c_str()) == 0) return PlatformResult::Success();
   const int error = errno;
@@ -234,7 +262,7 @@ PlatformResult MakeFolderAt(int dirFd, const std::string& name) {
 }
 
 PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
-                                 const std::string& to) {
+                                 const std::string& to, const PlaceholderNotes* notes) {
   if (::renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0) {
     return PlatformResult::Success();
   }
@@ -245,7 +273,7 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
   if (::fstatat(fromDir, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return PlatformResult::FromErrno(errno);
   }
-  if (S_ISDIR(st.st_mode)) return RenameOverPlaceholderFolder(fromDir, from, toDir, to);
+  if (S_ISDIR(st.st_mode)) return RenameOverPlaceholderFolder(fromDir, from, toDir, to, notes);
   if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
     ::unlinkat(fromDir, from.c_str(), 0);
     return PlatformResult::Success();
@@ -254,26 +282,28 @@ PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir
     return PlatformResult::FromErrno(errno);
   }
   bool untouched = true;
-  PlatformResult moved = RenameOverPlaceholderFile(fromDir, from, toDir, to, untouched);
+  PlatformResult moved = RenameOverPlaceholderFile(fromDir, from, toDir, to, untouched, notes);
   if (!moved || untouched) return moved;
   // What the rename replaced had been written into: not our placeholder as made, but an item
   // swapped in meanwhile (EAGAIN). The item goes back; should it not, it must not be taken for
   // unmoved, and where it is now is shown.
   PlatformResult failed = PlatformResult::FromErrno(EAGAIN);
   bool ignored = true;
-  if (!RenameOverPlaceholderFile(toDir, to, fromDir, from, ignored)) {
+  if (!RenameOverPlaceholderFile(toDir, to, fromDir, from, ignored, notes)) {
     failed.note = Substitute(Tr("いまの名前は %1"), {to});
   }
   return failed;
 }
 
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
-                               const std::string& staging) {
-  return MoveNoReplaceAt(dirFd, from, to, [&staging] { return staging; });
+                               const std::string& staging, const PlaceholderNotes* notes) {
+  return MoveNoReplaceAt(
+      dirFd, from, to, [&staging] { return staging; }, notes);
 }
 
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
-                               const std::function<std::string()>& stagingName) {
+                               const std::function<std::string()>& stagingName,
+                               const PlaceholderNotes* notes) {
   if (from == to) {
     struct stat st {};
     if (::fstatat(dirFd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -281,7 +311,7 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
     }
     return PlatformResult::Success();
   }
-  PlatformResult result = RenameNoReplaceAt(dirFd, from, dirFd, to);
+  PlatformResult result = RenameNoReplaceAt(dirFd, from, dirFd, to, notes);
   if (result || (result.errnoValue != EEXIST && result.errnoValue != ENOTEMPTY)) return result;
 
   // The target's name is taken. Unless the folder lists that exact spelling, the name taken is the
@@ -291,13 +321,13 @@ PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::st
     return PlatformResult::FromErrno(EEXIST);
   std::string temporary = stagingName ? stagingName() : std::string();
   if (temporary.empty()) temporary = TemporarySiblingName(from);
-  result = RenameNoReplaceAt(dirFd, from, dirFd, temporary);
+  result = RenameNoReplaceAt(dirFd, from, dirFd, temporary, notes);
   if (!result) return result;
-  result = RenameNoReplaceAt(dirFd, temporary, dirFd, to);
+  result = RenameNoReplaceAt(dirFd, temporary, dirFd, to, notes);
   if (!result) {
     // Put it back under its old name; should even that fail, the item must not hide under the
     // temporary name, which is shown as where it is now.
-    if (!RenameNoReplaceAt(dirFd, temporary, dirFd, from))
+    if (!RenameNoReplaceAt(dirFd, temporary, dirFd, from, notes))
       result.note = Substitute(Tr("いまの名前は %1"), {temporary});
   }
   return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -22,24 +24,40 @@ bool WriteAll(int fd, std::string_view text);
 // mkdirat with mode 0777 (the umask applies); EEXIST when anything has that name.
 PlatformResult MakeFolderAt(int dirFd, const std::string& name);
 
+// What a rename that takes the target's name with a placeholder first tells its caller, so that a
+// record of the caller's can tell a placeholder a crash left (made, not yet renamed over) for its
+// own, and never another program's item for one.
+struct PlaceholderNotes {
+  // Before a placeholder is made under name (relative to the target's folder), free an instant
+  // ago. False, with errno set: the caller could not record it; it is not made, and the rename
+  // fails with that errno.
+  std::function<bool(const std::string& name)> before;
+  // Once it is made: the placeholder's stamp and st_mode as the volume shows them.
+  std::function<void(const std::string& name, const ItemStamp& made, mode_t mode)> made;
+};
+
 // Renames from to to within or between opened folders without ever replacing an item:
 // renameat2 with RENAME_NOREPLACE; where the volume refuses that, link and unlink for files; where
 // it has no links either, the target's name is first taken by an empty placeholder of our own,
-// made exclusively, and the item is renamed over that placeholder alone.
+// made exclusively (a file of mode 0, or a folder), and the item is renamed over that placeholder
+// alone; notes, when given, are told of each placeholder.
 PlatformResult RenameNoReplaceAt(int fromDir, const std::string& from, int toDir,
-                                 const std::string& to);
+                                 const std::string& to, const PlaceholderNotes* notes = nullptr);
 
 // Renames an item of the folder in place without ever replacing another one. A rename that
 // changes only the letter case works on a case-insensitive volume, where the target's spelling
 // finds the source itself: the item goes through a hidden name, staging (relative to dirFd) when
 // given, else a random one; a staging name its caller can derive again finds the item should a
 // crash leave it there. Moving a name to itself succeeds and changes nothing.
+// notes as for RenameNoReplaceAt, for each of its renames.
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
-                               const std::string& staging = {});
+                               const std::string& staging = {},
+                               const PlaceholderNotes* notes = nullptr);
 // The same, the staging name made only when it is needed (a batch renames a million items, and
 // hardly any of them ever goes through one).
 PlatformResult MoveNoReplaceAt(int dirFd, const std::string& from, const std::string& to,
-                               const std::function<std::string()>& stagingName);
+                               const std::function<std::string()>& stagingName,
+                               const PlaceholderNotes* notes = nullptr);
 
 // What a long copy reports and obeys between its chunks.
 struct CopyControl {

@@ -38,6 +38,10 @@ JournalEntry EveryField() {
   entry.steps.push_back({3, "a\\b\n\x7f", "x y", stamp, false, {}});
   entry.steps.push_back({7, "\xff\xfe", "\x01", {}, true, {}});
   entry.steps.push_back({9, "Listed", "listed", ListedStamp(4242), false, {}});
+  // Placeholders: one recorded and made, one recorded only (cut before it was made, or just after).
+  entry.steps[1].placeholders[static_cast<std::size_t>(PlaceholderRole::Staging)] = {true, stamp,
+                                                                                     0100000};
+  entry.steps[1].placeholders[static_cast<std::size_t>(PlaceholderRole::Source)] = {true, {}, 0};
   entry.stepCount = entry.steps.size();
   entry.stopped = entry.finished = true;
   entry.stoppedDone = 2;
@@ -66,6 +70,27 @@ TEST(JournalFormat, EveryFieldRoundTrips) {
   EXPECT_FALSE(read->steps[2].after.known);
   EXPECT_TRUE(read->stopped && read->finished && read->undoBegun && read->undone);
   EXPECT_EQ(read->stoppedDone, 2u);
+  const PlaceholderMark& made = read->steps[1].Placeholder(PlaceholderRole::Staging);
+  EXPECT_TRUE(made.intended && made.made.known);
+  EXPECT_EQ(made.made.ctimeSec, 1700000001);
+  EXPECT_EQ(made.mode, 0100000u);
+  EXPECT_TRUE(read->steps[1].Placeholder(PlaceholderRole::Source).intended);
+  EXPECT_FALSE(read->steps[1].Placeholder(PlaceholderRole::Source).made.known);
+  EXPECT_FALSE(read->steps[1].Placeholder(PlaceholderRole::Target).intended);
+
+  // Placeholder marks that make no sense are passed over like any other mark: a stamp without its
+  // intent (which alone says the name was free), an unknown name, a step not in the plan. A newer
+  // intent makes an older stamp stale. A program that predates them passes them all over.
+  const auto marks = ParseJournal(
+      "ostrel-journal 3\nbatch 3 1700000000.000000000 lower 0 0 1 2 00000000000000ab /p\n"
+      "count 1\nstep 0 A a 5 1 2 3 4 5\nplanned 1\n"
+      "placeholder-made 0 target 100000 7 0 1 0 1 0\nplaceholder 0 sideways\n"
+      "placeholder 4 source\nplaceholder 0 staging\n"
+      "placeholder-made 0 staging 100000 7 0 1 0 1 0\nplaceholder 0 staging\n");
+  ASSERT_TRUE(marks);
+  EXPECT_FALSE(marks->steps[0].Placeholder(PlaceholderRole::Target).intended);
+  EXPECT_TRUE(marks->steps[0].Placeholder(PlaceholderRole::Staging).intended);
+  EXPECT_FALSE(marks->steps[0].Placeholder(PlaceholderRole::Staging).made.known);
 
   // A journal of the first format (no token) still reads: batches undone after an update.
   const auto old = ParseJournal(
@@ -211,6 +236,33 @@ TEST(Journal, AJournalTooLargeForItsPlanOrUnreadableIsPassedOverWithAWarning) {
   EXPECT_FALSE(ReadJournal(huge, &problem));
   EXPECT_EQ(problem, "記録がその計画より大きすぎます");
   EXPECT_LT(test::PeakMemoryKiB(), 200 * 1024);
+}
+
+// An undo cut short leaves its placeholders' marks after the batch's last mark, two for each item
+// it reached: a listing, which reads a journal's last lines only, still tells how the batch ended.
+TEST(Journal, AListingReadsPastTheMarksOfAnUndoCutShort) {
+  SetActiveCodePage(Utf8CodePage());
+  TempDir dir;
+  dir.MakeFile("p/A.TXT", "a");
+  JournalStore store(dir / "state");
+  BatchRequest request;
+  request.folder = dir / "p";
+  request.operation = BatchOperation::Lower;
+  request.names = {"A.TXT"};
+  CheckedBatch batch = CheckBatch(PlanBatch(request));
+  RunRecordedBatch(batch, store.Begin(batch).get());
+  const std::string journal = store.History().front().path;
+  std::string marks = FormatUndoBegunMark(1700000000);
+  const ItemStamp made{77, 0, 1700000000, 0, 1700000000, 0, true};
+  for (int i = 0; i < 400; ++i) {
+    marks += FormatPlaceholderMark(0, PlaceholderRole::Source) +
+             FormatPlaceholderMadeMark(0, PlaceholderRole::Source, 0100000, made);
+  }
+  test::WriteFile(journal, test::ReadFile(journal) + marks);
+  const auto listed = store.History();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].finished);
+  EXPECT_FALSE(listed[0].undone);
 }
 
 TEST(Journal, TheStateFolderMustBePrivateAndTheUsersOwn) {

@@ -8,14 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include "base/errors.h"
 #include "batch/batch_run.h"
 #include "batch/journal.h"
+#include "batch/journal_format.h"
 #include "platform/drives.h"
+#include "platform/folder_handle.h"
 #include "support/faults.h"
 #include "support/temp_dir.h"
 #include "text/code_page.h"
@@ -319,8 +324,9 @@ TEST(Undo, AnItemACrashLeftUnderItsStagingNameIsFoundAndPutBack) {
   EXPECT_EQ(Exact(f.folder), before);
 }
 
-// Where renames cannot refuse to replace, a new name is first held by an empty placeholder: a
-// crash before the rename over it leaves the placeholder, the item at its old or staging name.
+// Where renames cannot refuse to replace, a new name is first held by an empty placeholder (mode 0,
+// recorded before it is made): a crash before the rename over it leaves the placeholder, the item
+// at its old or staging name.
 TEST(Undo, AnEmptyPlaceholderACrashLeftAtANewNameGoes) {
   Fixture f;
   const std::string before = Exact(f.folder);
@@ -334,7 +340,12 @@ TEST(Undo, AnEmptyPlaceholderACrashLeftAtANewNameGoes) {
             0);
   test::WriteFile(f.folder + "/img_0001.jpg", "");
   test::WriteFile(f.folder + "/notes.txt", "");
-  CutAfterThePlan(f.store.History().front().path);
+  ASSERT_EQ(::chmod((f.folder + "/img_0001.jpg").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((f.folder + "/notes.txt").c_str(), 0), 0);
+  const std::string journal = f.store.History().front().path;
+  CutAfterThePlan(journal);
+  test::WriteFile(journal, ReadFile(journal) + FormatPlaceholderMark(0, PlaceholderRole::Target) +
+                               FormatPlaceholderMark(1, PlaceholderRole::Target));
   EXPECT_EQ(UndoMessage(UndoNewest(f.store, f.drives)).details, "");
   EXPECT_EQ(Exact(f.folder), before);
 
@@ -346,6 +357,224 @@ TEST(Undo, AnEmptyPlaceholderACrashLeftAtANewNameGoes) {
   CutAfterThePlan(f.store.History().front().path);
   EXPECT_EQ(UndoMessage(UndoNewest(f.store, f.drives)).details, "");
   EXPECT_EQ(Exact(f.folder), before);
+}
+
+// An undo cut between making its placeholder under an item's old name and renaming the item over
+// it (from its staging name) leaves that placeholder: the next undo removes it only when its record
+// says it is the one made, an empty file of mode 0 and, where the record kept it, the very same
+// (number and times); anything else is another program's, stays, and is named.
+TEST(Undo, APlaceholderUnderAnOldNameGoesOnlyWhenItsRecordSaysItIsTheOneMade) {
+  struct Row {
+    const char* what;
+    bool intended;  // the record made before it: a placeholder is to be made under the name
+    bool made;      // the record made after: as made
+    mode_t mode;
+    const char* contents;
+    bool replaced;  // another empty file of mode 0 took the name after it was recorded as made
+    bool removed;
+  };
+  const Row rows[] = {
+      {"recorded, and as made", true, true, 0, "", false, true},
+      {"recorded, cut before it was recorded as made", true, false, 0, "", false, true},
+      {"not recorded: the user's own", false, false, 0, "", false, false},
+      {"recorded, but a file with permissions", true, false, 0644, "", false, false},
+      {"recorded as made, another file since", true, true, 0, "", true, false},
+      {"recorded as made, written into since", true, true, 0, "theirs", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Fixture f;
+    const std::string before = Exact(f.folder);
+    const CheckedBatch lower =
+        Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"Notes.TXT"}));
+    const std::string journal = f.store.History().front().path;
+    const std::string staging = StagingName(lower.token, 0);
+    const std::string old = f.folder + "/Notes.TXT";
+    // The undo had moved the item to its staging name and made the placeholder when it was cut.
+    ASSERT_EQ(::rename((f.folder + "/notes.txt").c_str(), (f.folder + "/" + staging).c_str()), 0);
+    std::string marks = FormatUndoBegunMark(1700000000);
+    if (row.intended) marks += FormatPlaceholderMark(0, PlaceholderRole::Source);
+    test::WriteFile(old, "");
+    ASSERT_EQ(::chmod(old.c_str(), row.mode), 0);
+    if (row.made) {
+      marks += FormatPlaceholderMadeMark(0, PlaceholderRole::Source, StatOf(old).st_mode,
+                                         StampAt(AT_FDCWD, old));
+    }
+    if (row.replaced) {
+      test::WriteFile(old + ".new", "");
+      ASSERT_EQ(::chmod((old + ".new").c_str(), 0), 0);
+      ASSERT_EQ(::rename((old + ".new").c_str(), old.c_str()), 0);
+    }
+    if (*row.contents) {
+      ASSERT_EQ(::chmod(old.c_str(), 0600), 0);
+      test::WriteFile(old, row.contents);
+      ASSERT_EQ(::chmod(old.c_str(), 0), 0);
+    }
+    test::WriteFile(journal, ReadFile(journal) + marks);
+    const std::string found = Exact(f.folder);
+
+    const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+    if (row.removed) {
+      EXPECT_EQ(UndoMessage(outcome).details, "");
+      EXPECT_EQ(Exact(f.folder), before);
+    } else {
+      EXPECT_EQ(UndoMessage(outcome).details,
+                staging + " → Notes.TXT: 元の名前の項目がすでにあります");
+      EXPECT_EQ(Exact(f.folder), found);
+    }
+  }
+}
+
+// A cut can lose an item the volume was renaming: fusefat erases the old entry of a renamed file
+// before it writes the new one, so that a stick pulled out in between leaves the file under no
+// name at all. The user can also move or replace an item after a cut. Marks or not, an undo never
+// passes over such an item in silence: it names it, and fails.
+TEST(Undo, AnItemUnderNoneOfItsNamesOrAnotherUnderItsNewNameIsNamedEvenWithoutAMark) {
+  enum class Then { Lost, Replaced, NeverMoved };
+  struct Row {
+    const char* what;
+    bool finished;
+    Then then;
+    const char* told;
+  };
+  const Row rows[] = {
+      {"cut, the item lost", false, Then::Lost,
+       "img_0001.jpg → IMG_0001.JPG: 見つかりません "
+       "(変換の途中で失われたか、その後に名前が変わったか削除されました)"},
+      {"cut, another item under its new name", false, Then::Replaced,
+       "img_0001.jpg → IMG_0001.JPG: 変換の後に変更されています"},
+      {"ran to its end, its step failed, the item lost", true, Then::Lost,
+       "img_0001.jpg → IMG_0001.JPG: 見つかりません "
+       "(変換の途中で失われたか、その後に名前が変わったか削除されました)"},
+      {"cut before it reached the item", false, Then::NeverMoved, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Fixture f;
+    Journaled(f.store, Request(f.folder, BatchOperation::Lower, {"IMG_0001.JPG", "Notes.TXT"}));
+    const std::string journal = f.store.History().front().path;
+    const std::string renamed = f.folder + "/img_0001.jpg";
+    // No mark tells of the item's step: cut before it was written, or the step failed.
+    CutAfterThePlan(journal);
+    if (row.finished) {
+      test::WriteFile(journal, ReadFile(journal) + "done 1 -\n" + FormatFinishedMark());
+    }
+    switch (row.then) {
+      case Then::Lost: ASSERT_EQ(::unlink(renamed.c_str()), 0); break;
+      case Then::Replaced:
+        test::WriteFile(renamed + ".new", "another");
+        ASSERT_EQ(::rename((renamed + ".new").c_str(), renamed.c_str()), 0);
+        break;
+      case Then::NeverMoved:
+        ASSERT_EQ(::rename(renamed.c_str(), (f.folder + "/IMG_0001.JPG").c_str()), 0);
+        break;
+    }
+    const UndoOutcome outcome = UndoNewest(f.store, f.drives);
+    EXPECT_EQ(UndoMessage(outcome).details, row.told);
+    const bool failed =
+        std::any_of(outcome.items.begin(), outcome.items.end(),
+                    [](const UndoItem& item) { return item.status == StepStatus::Failed; });
+    EXPECT_EQ(failed, *row.told != '\0');
+    EXPECT_EQ(ReadFile(f.folder + "/Notes.TXT"), "notes");
+  }
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The names of a FAT volume with what each holds, without those libfuse gives a replaced file
+// still open: it removes such a name itself once the file is closed, which it learns only after
+// the closing program has gone on (or died).
+std::string FatContents(const std::string& folder) {
+  std::istringstream names(ListFolder(folder));
+  std::string contents;
+  for (std::string name; names >> name;) {
+    if (name.rfind(".fuse_hidden", 0) == 0) continue;
+    contents +=
+        (contents.empty() ? "" : "; ") + name + ": " + test::DescribePath(folder + "/" + name);
+  }
+  return contents;
+}
+
+// The batch, or its undo, killed by the fault shim right after it made a placeholder under the
+// step's name the role tells (OSTREL_MEDDLE_WHEN=create, OSTREL_MEDDLE_DO=kill): the name is
+// known here only once the batch has its token.
+TEST(Undo, DISABLED_CutAtAPlaceholderChild) {
+  SetActiveCodePage(Utf8CodePage());
+  JournalStore store(Environment("OSTREL_TEST_STATE"));
+  const std::string role = Environment("OSTREL_TEST_ROLE");
+  if (Environment("OSTREL_TEST_WHO") == "batch") {
+    CheckedBatch batch = CheckBatch(PlanBatch(
+        Request(Environment("OSTREL_TEST_FOLDER"), BatchOperation::Upper, {"Img1685.Jpg"})));
+    ASSERT_TRUE(batch.fusefat);
+    const std::string at =
+        role == "target" ? "IMG1685.JPG" : StagingName(batch.token, 0, batch.fusefat);
+    ::setenv("OSTREL_MEDDLE_AT", at.c_str(), 1);
+    RunBatch(batch, &store);
+  } else {
+    const auto newest = NewestUndoable(store);
+    ASSERT_TRUE(newest);
+    const std::string at = role == "source" ? "Img1685.Jpg" : StagingName(newest->token, 0, true);
+    ::setenv("OSTREL_MEDDLE_AT", at.c_str(), 1);
+    const Drives drives{std::make_shared<LinuxVolumeSource>()};
+    UndoNewest(store, drives);
+  }
+  ADD_FAILURE() << "not cut at " << role;
+}
+
+// The same on a FAT volume (no RENAME_NOREPLACE, no links: every rename goes over a placeholder),
+// cut for real: the batch, or its undo, killed right after it made a placeholder under one of the
+// item's names, before it could rename the item over it. The next undo recognises the placeholder
+// as its own and finishes the job: every item back under its name, nothing else left, nothing said.
+TEST(Undo, CutRightAfterMakingAPlaceholderOnAFatVolumeTheNextUndoFinishesTheJob) {
+  const struct {
+    const char* who;
+    const char* role;   // the name the placeholder was made under
+    const char* state;  // what the cut left: where the item is, and the placeholder
+  } rows[] = {
+      {"batch", "staging", "Img1685.Jpg: file photo; OTHER.TXT: file other; STAGING: file "},
+      {"batch", "target", "IMG1685.JPG: file ; OTHER.TXT: file other; STAGING: file photo"},
+      {"undo", "staging", "IMG1685.JPG: file photo; OTHER.TXT: file other; STAGING: file "},
+      {"undo", "source", "Img1685.Jpg: file ; OTHER.TXT: file other; STAGING: file photo"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.who) + " cut at its placeholder under the " + row.role + " name");
+    TempDir dir;
+    dir.MakeFolder("fat");
+    const std::string fat = dir / "fat";
+    const std::string state = dir / "state";
+    OSTREL_EXPECT_ON_FAT(dir / "fat.img", fat, [&] {
+      SetActiveCodePage(Utf8CodePage());
+      test::WriteFile(fat + "/Img1685.Jpg", "photo");
+      test::WriteFile(fat + "/OTHER.TXT", "other");
+      const std::string before = FatContents(fat);
+      JournalStore store(state);
+      const Drives drives{std::make_shared<LinuxVolumeSource>()};
+      if (row.who == std::string("undo")) {
+        Journaled(store, Request(fat, BatchOperation::Upper, {"Img1685.Jpg"}));
+      }
+      EXPECT_NE(test::RunWithFaultShim("Undo.DISABLED_CutAtAPlaceholderChild",
+                                       {"OSTREL_TEST_STATE=" + state, "OSTREL_TEST_FOLDER=" + fat,
+                                        std::string("OSTREL_TEST_WHO=") + row.who,
+                                        std::string("OSTREL_TEST_ROLE=") + row.role,
+                                        "OSTREL_MEDDLE_WHEN=create", "OSTREL_MEDDLE_DO=kill"}),
+                0);
+      const auto batch = NewestUndoable(store);
+      ASSERT_TRUE(batch);
+      std::string left = FatContents(fat);
+      const std::string staging = StagingName(batch->token, 0, true);
+      if (const std::size_t at = left.find(staging); at != std::string::npos) {
+        left.replace(at, staging.size(), "STAGING");
+      }
+      EXPECT_EQ(left, row.state);
+
+      const UndoOutcome outcome = UndoNewest(store, drives);
+      EXPECT_EQ(UndoMessage(outcome).details, "");
+      EXPECT_EQ(FatContents(fat), before);
+    });
+  }
 }
 
 // fusefat, like a stick plugged in again, numbers every item anew: the folder and its items are

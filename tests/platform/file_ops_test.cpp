@@ -380,6 +380,66 @@ TEST(RenameNoReplace, RenamesButNeverReplacesOnAFatVolume) {
   });
 }
 
+// Each placeholder is told before it is made, under a name free an instant ago, and once made, as
+// made (an empty file); a name already taken, even by the item's own other spelling, is told
+// nothing and makes nothing; a placeholder that cannot be recorded is not made, and the rename
+// fails with the record's error. Where the volume refuses to replace by itself, nothing is ever
+// told.
+TEST(RenameNoReplace, TellsOfEachPlaceholderBeforeAndOnceMadeOnAFatVolume) {
+  std::string told;
+  bool refuse = false;
+  PlaceholderNotes notes;
+  notes.before = [&](const std::string& name) {
+    told += "before " + name + "; ";
+    errno = ENOSPC;
+    return !refuse;
+  };
+  notes.made = [&](const std::string& name, const ItemStamp& made, mode_t mode) {
+    told +=
+        "made " + name + (made.known && made.size == 0 && S_ISREG(mode) ? " empty" : " ?") + "; ";
+  };
+  const struct {
+    bool move;
+    bool refuse;
+    const char* from;
+    const char* to;
+    const char* reason;
+    const char* told;
+  } rows[] = {
+      {false, false, "a.txt", "c.txt", "ok", "before c.txt; made c.txt empty; "},
+      {false, false, "c.txt", "b.txt", "同じ名前の項目がすでにあります", ""},
+      {true, false, "IMG.JPG", "img.jpg", "ok",
+       "before ~STAGE.TMP; made ~STAGE.TMP empty; before img.jpg; made img.jpg empty; "},
+      {false, true, "b.txt", "d.txt", "ディスクがいっぱいです", "before d.txt; "},
+  };
+  TempDir dir;
+  dir.MakeFolder("fat");
+  const std::string fat = dir / "fat";
+  OSTREL_EXPECT_ON_FAT(dir / "fat.img", fat, [&] {
+    test::WriteFile(fat + "/a.txt", "a");
+    test::WriteFile(fat + "/b.txt", "b");
+    test::WriteFile(fat + "/IMG.JPG", "photo");
+    const UniqueFd folder = Open(fat);
+    for (const auto& row : rows) {
+      told.clear();
+      refuse = row.refuse;
+      const PlatformResult result =
+          row.move ? MoveNoReplaceAt(folder.Get(), row.from, row.to, "~STAGE.TMP", &notes)
+                   : RenameNoReplaceAt(folder.Get(), row.from, folder.Get(), row.to, &notes);
+      EXPECT_EQ(Reason(result), row.reason) << row.from << " -> " << row.to;
+      EXPECT_EQ(told, row.told) << row.from << " -> " << row.to;
+    }
+    EXPECT_EQ(Contents(fat), "b.txt: file b; c.txt: file a; img.jpg: file photo");
+  });
+
+  TempDir plain;
+  plain.MakeFile("a.txt", "a");
+  told.clear();
+  const UniqueFd folder = Open(plain.Path());
+  EXPECT_EQ(Reason(RenameNoReplaceAt(folder.Get(), "a.txt", folder.Get(), "b.txt", &notes)), "ok");
+  EXPECT_EQ(told, "");
+}
+
 // Another program takes the target's name in the middle of a rename on FAT: its item is never
 // replaced unawares. It renames its own file over our placeholder (the name is then its, and
 // the rename fails; in the middle of a case change the item can go neither on nor back, and stays

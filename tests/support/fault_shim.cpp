@@ -14,8 +14,11 @@
 //                        rename: right before the first plain renameat onto it
 //   OSTREL_MEDDLE_DO     swap:NAME   the item NAME of the same folder is renamed over it
 //                        write:TEXT  TEXT is written into it
+//                        kill        the process is killed there and then (SIGKILL): a crash at
+//                                    that very call
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +71,9 @@ void Meddle(const char* when, int dirFd, const char* path) {
   }
   meddled = true;
   const int saved = errno;
-  if (std::strncmp(what, "swap:", 5) == 0) {
+  if (std::strcmp(what, "kill") == 0) {
+    raise(SIGKILL);
+  } else if (std::strncmp(what, "swap:", 5) == 0) {
     Next<int (*)(int, const char*, int, const char*)>("renameat")(dirFd, what + 5, dirFd, path);
   } else if (std::strncmp(what, "write:", 6) == 0) {
     const int fd = Next<int (*)(int, const char*, int, ...)>("openat")(
