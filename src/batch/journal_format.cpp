@@ -202,7 +202,7 @@ std::uint64_t MaxJournalBytes(std::uint64_t count) {
   // renames go over placeholders, each placeholder leaves two marks (its intent, and its stamp and
   // mode as made): a batch makes two per step, every undo two more, and an undo cut short and run
   // again makes its step's again; room is left for sixteen.
-  constexpr std::uint64_t kPlaceholderMarks = 16 * (48 + 16 + 6 * 21 + 48);
+  constexpr std::uint64_t kPlaceholderMarks = std::uint64_t{16} * (48 + 16 + 6 * 21 + 48);
   constexpr std::uint64_t kPerStep = 2 * 4 * 255 + 6 * 21 + 48 + 160 + kPlaceholderMarks;
   return 2 * kMaxJournalLine + 4096 + count * kPerStep;
 }
