@@ -455,7 +455,15 @@ int RunHistoryCommand(const CliOptions& options, std::ostream& out, std::ostream
 
 int RunListCommand(const CliOptions& options, std::ostream& out) {
   const std::string folder = ResolveFolder(options.dir);
-  const EntryList entries = ListEntries(folder, options.folders, options.mask);
+  const std::optional<EntryList> listed = ListEntries(folder, options.folders, options.mask);
+  if (!listed) {
+    // The reading says only that it failed; opening the folder again says why.
+    UniqueFd handle;
+    PlatformResult why = OpenFolderAt(AT_FDCWD, folder, handle);
+    if (why) why = PlatformResult::FromErrno(EIO);
+    RaisePlatformError(Substitute(Tr("フォルダ %1 を読めません"), {folder}), why);
+  }
+  const EntryList& entries = *listed;
   // Written in large pieces, never a second copy of a million names.
   std::string text;
   for (std::size_t i = 0; i < entries.Size(); ++i) {

@@ -276,14 +276,11 @@ std::optional<EntryList> TryReadSubFolders(const std::string& folder) {
   return entries;
 }
 
-EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask) {
-  EntryList entries;
-  if (folders) {
-    entries = TryReadSubFolders(folder).value_or(EntryList());
-  } else {
-    entries = ReadFileEntries(folder, mask, {ftNormal}, false);
-  }
-  SortEntries(entries, UserCollator(NameCollator::Case::Ignore));
+std::optional<EntryList> ListEntries(const std::string& folder, bool folders,
+                                     const std::string& mask) {
+  std::optional<EntryList> entries =
+      folders ? TryReadSubFolders(folder) : TryReadFileEntries(folder, mask, {ftNormal}, false);
+  if (entries) SortEntries(*entries, UserCollator(NameCollator::Case::Ignore));
   return entries;
 }
 

@@ -94,8 +94,10 @@ void SortEntries(EntryList& entries, const NameCollator& collator);
 // The items the window's item list shows for folder, in its order: the files matching mask
 // (File mode), or every sub-folder, hidden ones too, without "." and ".." (Folder mode, where the
 // mask plays no part), sorted by the user's collator. What scripts see is what the window shows.
-// Glyphs are None.
-EntryList ListEntries(const std::string& folder, bool folders, const std::string& mask = "*.*");
+// Glyphs are None. None when the folder could not be read, which an empty folder must not be
+// taken for.
+std::optional<EntryList> ListEntries(const std::string& folder, bool folders,
+                                     const std::string& mask = "*.*");
 
 // One reading of a folder already open: the items ListEntries gives (every file, or every
 // sub-folder), in the folder's own order, and every other name it holds.

@@ -236,6 +236,29 @@ TEST(Cli, ExitCodesAndMessages) {
   }
 }
 
+// "list" of a folder it cannot read fails with the reason; an empty list would say the folder is
+// empty.
+TEST(Cli, AFolderThatCannotBeReadIsNotListedAsEmpty) {
+  TempDir dir;
+  dir.MakeFile("locked/a.txt");
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0311), 0);
+  const test::ChildOutcome outcome = test::RunInChild({.asNobody = true}, [&] {
+    for (const bool folders : {false, true}) {
+      std::vector<std::string> args = {"list", dir / "locked"};
+      if (folders) args.insert(args.begin() + 1, "--folders");
+      const auto run = Cli(args, {"LC_ALL=en_US.UTF-8"});
+      EXPECT_EQ(run.status, 2) << folders;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err,
+                "ostrel-cli: cannot read the folder " + dir / "locked" + ": File access denied\n");
+    }
+  });
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0755), 0);
+  if (outcome == test::ChildOutcome::Skipped) GTEST_SKIP() << "cannot become another user here";
+  EXPECT_EQ(outcome, test::ChildOutcome::Passed);
+}
+
 TEST(Cli, ADryRunWritesNothingAtAll) {
   TempDir dir;
   for (const char* name : {"IMG_001.JPG", "IMG_002.JPG", "notes.txt"}) dir.MakeFile(name, name);

@@ -20,9 +20,10 @@ using Names = std::vector<std::string>;
 
 // The names ListEntries lists, in its order.
 Names ListItems(const std::string& folder, bool folders, const std::string& mask = "*.*") {
-  const EntryList entries = ListEntries(folder, folders, mask);
+  const std::optional<EntryList> entries = ListEntries(folder, folders, mask);
+  if (!entries) return Names{"(none)"};
   Names names;
-  for (std::size_t i = 0; i < entries.Size(); ++i) names.emplace_back(entries.Text(i));
+  for (std::size_t i = 0; i < entries->Size(); ++i) names.emplace_back(entries->Text(i));
   return names;
 }
 
@@ -78,6 +79,8 @@ TEST(ListItems, ReadingsThatTellAFolderGoneFromAnEmptyOne) {
   for (const std::string& gone : {dir / "missing", dir / "a-file"}) {
     EXPECT_FALSE(TryReadFileEntries(gone, "*.*", {ftNormal}, false).has_value()) << gone;
     EXPECT_FALSE(TryReadSubFolders(gone).has_value()) << gone;
+    EXPECT_EQ(ListItems(gone, false), Names{"(none)"}) << gone;
+    EXPECT_EQ(ListItems(gone, true), Names{"(none)"}) << gone;
   }
 }
 
